@@ -1,0 +1,59 @@
+#include "conic_array_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void enterFailedState(ArrayFileStream& stream, int error)
+{
+    if (!stream.failed)
+        stream.error = error;
+    stream.failed = true;
+}
+
+// A failed stream skips the block; a short write (a full disk) fails it and
+// drops the rest.
+void writeBlock(ArrayFileStream& stream, const std::uint8_t* block, std::size_t size)
+{
+    while (!stream.failed && size > 0) {
+        const ssize_t n = write(stream.fd, block, size);
+        if (n > 0) {
+            block += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            enterFailedState(stream, n < 0 ? errno : ENOSPC);
+        }
+    }
+}
+
+}  // namespace
+
+ArrayFileStream openConicArray()
+{
+    // O_CREAT without O_TRUNC or O_EXCL: an existing file keeps its contents
+    // and length; one that cannot be opened (write-protected, a directory)
+    // is neither created nor changed.
+    const int fd = open(conicArrayName, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return ArrayFileStream{-1, true, errno};
+    return ArrayFileStream{fd, false, 0};
+}
+
+bool saveConicArray(ArrayFileStream& stream, const ConicTables& tables)
+{
+    writeBlock(stream, tables.angle, sizeof tables.angle);
+    writeBlock(stream, tables.depth, sizeof tables.depth);
+    if (stream.fd >= 0) {
+        // No user-space buffer is kept, so closing is all that is left.
+        if (close(stream.fd) != 0 && errno != EINTR)
+            enterFailedState(stream, errno);
+        stream.fd = -1;
+    } else {
+        enterFailedState(stream, EBADF);
+    }
+    return !stream.failed;
+}
