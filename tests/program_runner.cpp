@@ -1,0 +1,136 @@
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <grp.h>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t nobodyId = 65534;
+
+[[noreturn]] void execProgram(const fs::path& dir, const std::vector<std::string>& args)
+{
+    std::signal(SIGPIPE, SIG_DFL);
+    if (chdir(dir.c_str()) != 0)
+        _exit(126);
+    const std::string program = programPath().string();
+    std::vector<char*> argv{const_cast<char*>("conicarr")};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+int openForChild(const fs::path& path, int flags)
+{
+    return open(path.c_str(), flags | O_CLOEXEC, 0600);
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "conicarr-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+    // Reachable by the unprivileged user some cases run as.
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path, ignored);
+}
+
+fs::path programPath()
+{
+    if (const char* override = std::getenv("CONICARR_BINARY"); override && *override)
+        return fs::absolute(override);
+    return CONICARR_BUILT_BINARY;
+}
+
+RunResult runProgram(const fs::path& dir, const RunOptions& options)
+{
+    // Capture files live beside dir, so the program's directory holds only
+    // what the program made.
+    ScratchDir capture;
+    const fs::path outPath = capture.path / "stdout";
+    const fs::path errPath = capture.path / "stderr";
+    const int outFd = openForChild(outPath, O_WRONLY | O_CREAT | O_TRUNC);
+    const int errFd = openForChild(errPath, O_WRONLY | O_CREAT | O_TRUNC);
+    int pipeFds[2] = {-1, -1};
+    if (options.stdoutTarget == StdoutTarget::BrokenPipe && pipe2(pipeFds, O_CLOEXEC) == 0)
+        close(pipeFds[0]);  // nobody will ever read
+    if (outFd < 0 || errFd < 0)
+        throw std::runtime_error("cannot open capture files");
+
+    const bool dropPrivileges = options.unprivileged && geteuid() == 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        switch (options.stdoutTarget) {
+        case StdoutTarget::File: dup2(outFd, STDOUT_FILENO); break;
+        case StdoutTarget::Closed: close(STDOUT_FILENO); break;
+        case StdoutTarget::DevFull: dup2(openForChild("/dev/full", O_WRONLY), STDOUT_FILENO); break;
+        case StdoutTarget::BrokenPipe: dup2(pipeFds[1], STDOUT_FILENO); break;
+        }
+        dup2(errFd, STDERR_FILENO);
+        if (options.fileSizeLimit != RLIM_INFINITY) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (dropPrivileges &&
+            (setgroups(0, nullptr) != 0 || setgid(nobodyId) != 0 || setuid(nobodyId) != 0))
+            _exit(125);
+        execProgram(dir, options.args);
+    }
+    close(outFd);
+    close(errFd);
+    if (pipeFds[1] >= 0)
+        close(pipeFds[1]);
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+
+    int status = 0;
+    waitpid(pid, &status, 0);
+    RunResult result;
+    if (WIFEXITED(status))
+        result.exitStatus = WEXITSTATUS(status);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+}
+
+pid_t startProgram(const fs::path& dir, int stdoutFd)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(stdoutFd, STDOUT_FILENO);
+        execProgram(dir, {});
+    }
+    return pid;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}

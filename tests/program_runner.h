@@ -1,0 +1,45 @@
+// Runs the real conicarr in a directory of its own and collects what it did.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <vector>
+
+// A fresh directory under the system's temporary one, removed with its
+// contents when the object goes.
+struct ScratchDir {
+    std::filesystem::path path;
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
+enum class StdoutTarget { File, Closed, DevFull, BrokenPipe };
+
+struct RunOptions {
+    std::vector<std::string> args;
+    StdoutTarget stdoutTarget = StdoutTarget::File;
+    bool unprivileged = false;  // as root, run as nobody so permission bits hold
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
+struct RunResult {
+    int exitStatus = -1;  // -1 unless the program exited normally
+    std::string out;
+    std::string err;
+};
+
+// The program under test: $CONICARR_BINARY, or the one this build made.
+std::filesystem::path programPath();
+
+// Runs the program to its end with dir as its current directory.
+RunResult runProgram(const std::filesystem::path& dir, const RunOptions& options = {});
+
+// Starts the program with its standard output on fd, returns its pid.
+pid_t startProgram(const std::filesystem::path& dir, int stdoutFd);
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);

@@ -1,0 +1,21 @@
+#include "table_checks.h"
+
+#include <zlib.h>
+
+std::uint32_t crc32Of(std::span<const std::uint8_t> bytes)
+{
+    return static_cast<std::uint32_t>(
+        crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+const ConicTables& builtTables()
+{
+    static ConicTables tables;
+    static const bool built = [] {
+        ConsoleStream silent{};  // failed from the start: the dots are dropped
+        buildConicTables(tables, silent);
+        return true;
+    }();
+    (void)built;
+    return tables;
+}
