@@ -17,12 +17,14 @@ namespace {
 
 constexpr uid_t nobodyId = 65534;
 
-[[noreturn]] void execProgram(const fs::path& dir, const std::vector<std::string>& args)
+// Runs in the child; program is resolved before the fork, as the child
+// changes directory.
+[[noreturn]] void execProgram(const std::string& program, const fs::path& dir,
+                              const std::vector<std::string>& args)
 {
     std::signal(SIGPIPE, SIG_DFL);
     if (chdir(dir.c_str()) != 0)
         _exit(126);
-    const std::string program = programPath().string();
     std::vector<char*> argv{const_cast<char*>("conicarr")};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -58,9 +60,11 @@ ScratchDir::~ScratchDir()
 
 fs::path programPath()
 {
-    if (const char* override = std::getenv("CONICARR_BINARY"); override && *override)
-        return fs::absolute(override);
-    return CONICARR_BUILT_BINARY;
+    const char* override = std::getenv("CONICARR_BINARY");
+    const fs::path program = override && *override ? fs::path(override) : fs::path(CONICARR_BUILT_BINARY);
+    if (access(program.c_str(), X_OK) != 0)
+        throw std::runtime_error("no program to test at " + program.string());
+    return program;
 }
 
 RunResult runProgram(const fs::path& dir, const RunOptions& options)
@@ -79,6 +83,7 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
         throw std::runtime_error("cannot open capture files");
 
     const bool dropPrivileges = options.unprivileged && geteuid() == 0;
+    const std::string program = programPath().string();
     const pid_t pid = fork();
     if (pid == 0) {
         switch (options.stdoutTarget) {
@@ -95,7 +100,7 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
         if (dropPrivileges &&
             (setgroups(0, nullptr) != 0 || setgid(nobodyId) != 0 || setuid(nobodyId) != 0))
             _exit(125);
-        execProgram(dir, options.args);
+        execProgram(program, dir, options.args);
     }
     close(outFd);
     close(errFd);
@@ -116,10 +121,11 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
 
 pid_t startProgram(const fs::path& dir, int stdoutFd)
 {
+    const std::string program = programPath().string();
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(stdoutFd, STDOUT_FILENO);
-        execProgram(dir, {});
+        execProgram(program, dir, {});
     }
     return pid;
 }
