@@ -1,6 +1,12 @@
 // The sweep: 2048 directions, and along each the 1003 samples of the sample
 // series; a sample on the screen stamps the direction's angle index and its
-// own depth index into its cell, and the last write wins.
+// own depth index into its cell, and the last write wins, in the order of
+// directions and, within one, of samples.
+//
+// Each direction is traced before the one before it is stamped, so that the
+// stamp can leave out the writes that a later write to the same cell is
+// certain to overwrite: that order of the surviving writes is the sweep's,
+// and the last write to every cell survives, so the tables are the same.
 //
 // Every operation is one IEEE 754 operation rounded to nearest, as the table
 // values depend on it: the build keeps this code free of contraction, fast
@@ -13,8 +19,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
-#include "sample_series.h"
+#include "direction_sweep.h"
 
 #if defined(__FAST_MATH__)
 #error "the conic tables need IEEE arithmetic; build this file without fast math"
@@ -26,73 +33,42 @@ static_assert(FLT_EVAL_METHOD == 0,
 namespace {
 
 constexpr float angleStepBound = 2048.0f;
-constexpr double piApprox = 3.14159265;         // 0x400921FB53C8D4F1, below pi
-constexpr double angleScale = 0.0009765625;     // 1/1024, exact
-constexpr float angleIndexScale = 0.125f;       // exact
-constexpr double centreColumn = 160.0;
-constexpr double centreRow = 100.0;
+constexpr double piApprox = 3.14159265;      // 0x400921FB53C8D4F1, below pi
+constexpr double angleScale = 0.0009765625;  // 1/1024, exact
+constexpr float angleIndexScale = 0.125f;    // exact
 
 static_assert(std::bit_cast<std::uint64_t>(piApprox) == 0x400921FB53C8D4F1);
 static_assert(angleScale * 1024.0 == 1.0);
 
-struct Direction {
-    double sine;
-    double cosine;
-};
-
-struct Cell {
-    int x;
-    int y;
-};
-
-// Product then sum, each rounded to double; truncation toward zero, so a
-// position in (-1, 0) still lands in column or row 0.
-Cell sampleCell(Direction dir, double radius)
+// θ, and so its sine and cosine, depend on the angle step alone.
+Direction direction(float a)
 {
-    const double column = dir.sine * radius + centreColumn;
-    const double row = dir.cosine * radius + centreRow;
-    return Cell{static_cast<int>(column), static_cast<int>(row)};
-}
-
-bool onScreen(Cell cell)
-{
-    return cell.x >= 0 && cell.x < screenColumns && cell.y >= 0 && cell.y < screenRows;
-}
-
-// Rounding is monotone, so along a ray the column and the row each move away
-// from the centre without turning back: the samples on the screen are a
-// prefix of the series. Sample 0, at radius 1, is always on it.
-int samplesOnScreen(Direction dir)
-{
-    const auto& radius = conicSampleSeries.radius;
-    int on = 1;                     // sample on - 1 is on the screen
-    int off = samplesPerDirection;  // sample off is not, or is past the end
-    while (on < off) {
-        const int mid = on + (off - on) / 2;
-        if (onScreen(sampleCell(dir, radius[mid])))
-            on = mid + 1;
-        else
-            off = mid;
-    }
-    return on;
+    const double theta = (static_cast<double>(a) * piApprox) * angleScale;
+    return Direction{std::sin(theta), std::cos(theta)};
 }
 
 }  // namespace
 
+void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, ConsoleStream& console)
+{
+    DirectionCells buffers[2];
+    DirectionCells* ray = &buffers[0];
+    DirectionCells* next = &buffers[1];
+
+    kernel.trace(direction(0.0f), *ray);
+    for (float a = 0.0f; a < angleStepBound; a = a + 1.0f) {
+        const float following = a + 1.0f;
+        if (following < angleStepBound)
+            kernel.trace(direction(following), *next);
+        else
+            clearDirection(*next);
+        kernel.stamp(tables, *ray, *next, static_cast<std::uint8_t>(a * angleIndexScale));
+        writeText(console, ".");
+        std::swap(ray, next);
+    }
+}
+
 void buildConicTables(ConicTables& tables, ConsoleStream& console)
 {
-    const auto& series = conicSampleSeries;
-    for (float a = 0.0f; a < angleStepBound; a = a + 1.0f) {
-        const double theta = (static_cast<double>(a) * piApprox) * angleScale;
-        const Direction dir{std::sin(theta), std::cos(theta)};
-        const auto angleIndex = static_cast<std::uint8_t>(a * angleIndexScale);
-        const int count = samplesOnScreen(dir);
-        for (int k = 0; k < count; ++k) {
-            const Cell cell = sampleCell(dir, series.radius[k]);
-            const std::size_t i = cellIndex(cell.x, cell.y);
-            tables.angle[i] = angleIndex;
-            tables.depth[i] = series.depth[k];
-        }
-        writeText(console, ".");
-    }
+    buildConicTablesWith(bestSweepKernel(), tables, console);
 }

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "conic_tables.h"
+#include "direction_sweep.h"
 #include "sample_series.h"
 #include "table_checks.h"
 
@@ -96,6 +98,25 @@ TEST(SampleSeries, DepthIndexFollowsTheRunningSum)
         below += index < k / 5;
     }
     EXPECT_EQ(below, 139);
+}
+
+// buildConicTables runs the fastest kernel the processor has; every kernel
+// must give the same tables.
+TEST(SweepKernels, EachBuildsTheExactTables)
+{
+    std::vector<const SweepKernel*> kernels{&portableKernel};
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2Kernel && __builtin_cpu_supports("avx2"))
+        kernels.push_back(avx2Kernel);
+#endif
+    for (const SweepKernel* kernel : kernels) {
+        SCOPED_TRACE(kernel->name);
+        static ConicTables tables;
+        ConsoleStream silent{};
+        buildConicTablesWith(*kernel, tables, silent);
+        EXPECT_EQ(crc32Of(tables.angle), angleTableCrc);
+        EXPECT_EQ(crc32Of(tables.depth), depthTableCrc);
+    }
 }
 
 // The generator writes every cell, so what the tables held before is gone.

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# make bench: buildConicTables against the straightforward sweep (Google
+# Benchmark), the whole run against the I/O-only floor (hyperfine), and the
+# instruction counts of the whole runs (callgrind), as ratios.
+set -euo pipefail
+
+build=$(cd "${1:-build}" && pwd)
+conicarr=$build/conicarr
+reference=$build/bench/conicarr_reference
+floor=$build/bench/conicarr_floor
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+echo "== buildConicTables against the straightforward sweep"
+"$build/bench/conic_bench" | tee "$scratch/bench.txt"
+speedup=$(sed -n 's/^buildConicTables: \([0-9.]*\)x faster.*/\1/p' "$scratch/bench.txt")
+
+if ! command -v hyperfine >/dev/null; then
+    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+        echo "== installing hyperfine"
+        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hyperfine >/dev/null
+    else
+        echo "make bench needs hyperfine: sudo apt-get install hyperfine" >&2
+        exit 1
+    fi
+fi
+
+# Medians of the whole run, conicarr then the floor, in a scratch directory
+# so the array file of the runs lands there.
+echo "== the whole run against the I/O-only floor"
+(cd "$scratch" && hyperfine -N --warmup 50 --runs 500 --export-json "$scratch/run.json" \
+    --command-name conicarr "$conicarr" --command-name floor "$floor")
+medians=$(grep -o '"median": *[0-9.e+-]*' "$scratch/run.json" | sed 's/.*: *//')
+wall=$(echo "$medians" | awk 'NR == 1 { a = $1 } NR == 2 { b = $1 } END { printf "%.2f", a / b }')
+
+instructions() {
+    (cd "$scratch" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null) |
+        sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+count_ratio=""
+if command -v valgrind >/dev/null; then
+    echo "== instructions of the whole run (callgrind)"
+    ours=$(instructions "$conicarr")
+    plain=$(instructions "$reference")
+    io=$(instructions "$floor")
+    printf '%-12s %12s\n' conicarr "$ours" straightforward "$plain" "I/O floor" "$io"
+    count_ratio=$(awk -v a="$ours" -v b="$plain" 'BEGIN { printf "%.2f", a / b }')
+else
+    echo "(valgrind is not installed: no instruction counts; apt-get install valgrind)"
+fi
+
+echo
+echo "== ratios ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'))"
+echo "buildConicTables speed-up over the straightforward sweep: ${speedup}x (target at least 3x)"
+[ -n "$count_ratio" ] &&
+    echo "whole-run instructions, conicarr / straightforward:       ${count_ratio} (target at most 0.4)"
+echo "whole-run wall time, conicarr / I/O-only floor (medians): ${wall} (target at most 2)"

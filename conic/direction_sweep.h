@@ -1,0 +1,84 @@
+// One direction of the sweep in two steps, so that the fast path can work a
+// whole ray at a time: trace the cells its on-screen samples fall in, then
+// stamp those cells, leaving out every write a later one is certain to
+// overwrite.
+#pragma once
+
+#include <cstdint>
+
+#include "conic_tables.h"
+#include "sample_series.h"
+
+struct Direction {
+    double sine;    // column offset per unit of radius
+    double cosine;  // row offset per unit of radius
+};
+
+// The cell index of each sample on the screen, in sample order, with -1 in
+// every slot before the first and after the last: the padding lets a whole
+// vector, and its neighbours one sample either side, be read.
+inline constexpr int leadingSlots = 8;
+inline constexpr int directionSlots = 1024;
+static_assert(directionSlots >= leadingSlots + samplesPerDirection + 1 + 8);
+
+struct DirectionCells {
+    alignas(32) std::int32_t slot[directionSlots];
+    int count;  // samples on the screen: always a prefix of the series
+};
+
+// Sample k's cell is sampleCells(ray)[k]; [-1] and [count] hold -1.
+inline std::int32_t* sampleCells(DirectionCells& ray) { return ray.slot + leadingSlots; }
+inline const std::int32_t* sampleCells(const DirectionCells& ray) { return ray.slot + leadingSlots; }
+
+// The empty ray, for the direction after the last.
+void clearDirection(DirectionCells& ray);
+
+// Sets the count and the -1 padding around the first count cells.
+void finishDirection(DirectionCells& ray, int count);
+
+// A sweep kernel: trace fills the cells of one direction; stamp writes the
+// direction's angle index and each sample's depth index into its cell,
+// except where a later write to the same cell is certain: by the next
+// sample, or by the same sample or the one before it in the next direction.
+struct SweepKernel {
+    const char* name;
+    void (*trace)(Direction dir, DirectionCells& out);
+    void (*stamp)(ConicTables& tables, const DirectionCells& ray, const DirectionCells& next,
+                  std::uint8_t angleIndex);
+};
+
+// Plain C++, for any target.
+extern const SweepKernel portableKernel;
+// AVX2, where the compiler can build it; null elsewhere.
+extern const SweepKernel* const avx2Kernel;
+
+// The fastest kernel this processor runs.
+const SweepKernel& bestSweepKernel();
+
+// buildConicTables with a chosen kernel; every kernel gives the same tables.
+void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, ConsoleStream& console);
+
+inline constexpr double centreColumn = 160.0;
+inline constexpr double centreRow = 100.0;
+
+struct Cell {
+    int x;
+    int y;
+};
+
+// Product then sum, each rounded to double; truncation toward zero, so a
+// position in (-1, 0) still lands in column or row 0.
+inline Cell sampleCell(Direction dir, double radius)
+{
+    const double column = dir.sine * radius + centreColumn;
+    const double row = dir.cosine * radius + centreRow;
+    return Cell{static_cast<int>(column), static_cast<int>(row)};
+}
+
+inline bool onScreen(Cell cell)
+{
+    return cell.x >= 0 && cell.x < screenColumns && cell.y >= 0 && cell.y < screenRows;
+}
+
+// How many samples of the direction land on the screen.
+int samplesOnScreen(Direction dir);
