@@ -57,3 +57,35 @@ bool saveConicArray(ArrayFileStream& stream, const ConicTables& tables)
     }
     return !stream.failed;
 }
+
+ArrayLoad loadConicArray(const char* path, ConicTables& tables)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ArrayLoad{errno, 0};
+    std::uint8_t* const blocks[2] = {tables.angle, tables.depth};
+    ArrayLoad load;
+    for (std::uint8_t* block : blocks) {
+        std::size_t filled = 0;
+        while (filled < tableCells) {
+            const ssize_t n = read(fd, block + filled, tableCells - filled);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                load.error = errno;
+                close(fd);
+                return load;
+            }
+            if (n == 0) {
+                load.error = shortFile;
+                load.size += filled;
+                close(fd);
+                return load;
+            }
+            filled += static_cast<std::size_t>(n);
+        }
+        load.size += filled;
+    }
+    close(fd);
+    return load;
+}

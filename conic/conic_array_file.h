@@ -26,3 +26,16 @@ ArrayFileStream openConicArray();
 // block, then closes the stream whatever its state. True when the file was
 // open, both blocks went out whole and the close succeeded.
 bool saveConicArray(ArrayFileStream& stream, const ConicTables& tables);
+
+// What loadConicArray found: error is 0 when both tables were read, an errno
+// when the file could not be read, or shortFile when it ends before 128,000
+// bytes, which size then gives.
+struct ArrayLoad {
+    int error = 0;
+    std::size_t size = 0;
+};
+inline constexpr int shortFile = -1;
+
+// Reads the tables from the first 128,000 bytes of the file at path; a longer
+// file's tail is not read.
+ArrayLoad loadConicArray(const char* path, ConicTables& tables);

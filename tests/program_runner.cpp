@@ -25,7 +25,8 @@ constexpr uid_t nobodyId = 65534;
     std::signal(SIGPIPE, SIG_DFL);
     if (chdir(dir.c_str()) != 0)
         _exit(126);
-    std::vector<char*> argv{const_cast<char*>("conicarr")};
+    std::string name = fs::path(program).filename().string();
+    std::vector<char*> argv{name.data()};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -83,7 +84,7 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
         throw std::runtime_error("cannot open capture files");
 
     const bool dropPrivileges = options.unprivileged && geteuid() == 0;
-    const std::string program = programPath().string();
+    const std::string program = options.program.empty() ? programPath().string() : options.program.string();
     const pid_t pid = fork();
     if (pid == 0) {
         switch (options.stdoutTarget) {

@@ -20,6 +20,7 @@ struct ScratchDir {
 enum class StdoutTarget { File, Closed, DevFull, BrokenPipe };
 
 struct RunOptions {
+    std::filesystem::path program;  // empty: programPath()
     std::vector<std::string> args;
     StdoutTarget stdoutTarget = StdoutTarget::File;
     bool unprivileged = false;  // as root, run as nobody so permission bits hold

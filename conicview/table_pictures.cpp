@@ -1,0 +1,107 @@
+#include "table_pictures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Samples of a viridis-like scale at depth / 200 = 0, 1/8, ..., 1.
+constexpr std::array<Rgb, 9> depthScale{{
+    {0x44, 0x01, 0x54}, {0x48, 0x28, 0x78}, {0x3E, 0x4A, 0x89}, {0x31, 0x68, 0x8E}, {0x26, 0x82, 0x8E},
+    {0x1F, 0x9E, 0x89}, {0x35, 0xB7, 0x79}, {0x6D, 0xCD, 0x59}, {0xFD, 0xE7, 0x25},
+}};
+constexpr int deepest = 200;
+
+// The tunnel frame: how far round and along the tunnel the texture is moved,
+// and how many texture rows one depth step covers.
+constexpr int turnOffset = 40;
+constexpr int depthStride = 4;
+constexpr int depthOffset = 24;
+
+std::uint8_t channel(double v)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+}
+
+template <typename ColourOf>
+Picture tablePicture(ColourOf colourOf)
+{
+    Picture picture{screenColumns, screenRows, std::vector<std::uint8_t>(tableCells * 3)};
+    for (std::size_t i = 0; i < tableCells; ++i) {
+        const Rgb c = colourOf(i);
+        picture.rgb[3 * i] = c.r;
+        picture.rgb[3 * i + 1] = c.g;
+        picture.rgb[3 * i + 2] = c.b;
+    }
+    return picture;
+}
+
+}  // namespace
+
+Rgb angleColour(int angle)
+{
+    const double sector = (angle & 255) * 6.0 / 256.0;  // 0 to 6, one per primary or secondary
+    const int i = static_cast<int>(sector);
+    const double f = sector - i;
+    switch (i) {
+    case 0: return Rgb{255, channel(f), 0};
+    case 1: return Rgb{channel(1 - f), 255, 0};
+    case 2: return Rgb{0, 255, channel(f)};
+    case 3: return Rgb{0, channel(1 - f), 255};
+    case 4: return Rgb{channel(f), 0, 255};
+    default: return Rgb{255, 0, channel(1 - f)};
+    }
+}
+
+Rgb depthColour(int depth)
+{
+    const double t = std::clamp(depth, 0, deepest) * 8.0 / deepest;
+    const int i = std::min(static_cast<int>(t), 7);
+    const double f = t - i;
+    const Rgb a = depthScale[static_cast<std::size_t>(i)];
+    const Rgb b = depthScale[static_cast<std::size_t>(i) + 1];
+    const auto mix = [f](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(std::lround(x + (y - x) * f));
+    };
+    return Rgb{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+}
+
+Picture anglePicture(const ConicTables& tables)
+{
+    return tablePicture([&](std::size_t i) { return angleColour(tables.angle[i]); });
+}
+
+Picture depthPicture(const ConicTables& tables)
+{
+    return tablePicture([&](std::size_t i) { return depthColour(tables.depth[i]); });
+}
+
+Picture tunnelPicture(const ConicTables& tables)
+{
+    return tablePicture([&](std::size_t i) {
+        const int u = (tables.angle[i] + turnOffset) & 255;
+        const int v = (tables.depth[i] * depthStride + depthOffset) & 255;
+        const bool light = ((u >> 4) ^ (v >> 4)) & 1;
+        const Rgb tile = light ? Rgb{236, 184, 96} : Rgb{52, 92, 150};
+        const double shade = std::pow(std::min(tables.depth[i], std::uint8_t{deepest}) / double{deepest}, 1.5);
+        return Rgb{channel(tile.r * shade / 255), channel(tile.g * shade / 255), channel(tile.b * shade / 255)};
+    });
+}
+
+Picture enlarged(const Picture& picture, int scale)
+{
+    Picture big{picture.width * scale, picture.height * scale, {}};
+    big.rgb.resize(static_cast<std::size_t>(big.width) * static_cast<std::size_t>(big.height) * 3);
+    for (int y = 0; y < big.height; ++y) {
+        for (int x = 0; x < big.width; ++x) {
+            const std::size_t from = (static_cast<std::size_t>(y / scale) * static_cast<std::size_t>(picture.width) +
+                                      static_cast<std::size_t>(x / scale)) * 3;
+            const std::size_t to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(big.width) +
+                                    static_cast<std::size_t>(x)) * 3;
+            std::copy_n(picture.rgb.begin() + static_cast<std::ptrdiff_t>(from), 3,
+                        big.rgb.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+    }
+    return big;
+}
