@@ -72,8 +72,9 @@ CONIC_AVX2 void stampAvx2(ConicTables& tables, const DirectionCells& ray, const 
         unsigned keep = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(overwritten))) & 0xFFu;
         for (; keep != 0; keep &= keep - 1) {
             const int j = k + __builtin_ctz(keep);
-            tables.angle[cells[j]] = angleIndex;
-            tables.depth[cells[j]] = depth[j];
+            const std::int32_t c = cells[j];
+            tables.angle[c] = angleIndex;
+            tables.depth[c] = depth[j];
         }
     }
 }
