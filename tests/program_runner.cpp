@@ -84,7 +84,15 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
         throw std::runtime_error("cannot open capture files");
 
     const bool dropPrivileges = options.unprivileged && geteuid() == 0;
-    const std::string program = options.program.empty() ? programPath().string() : options.program.string();
+    std::string program = options.program.empty() ? programPath().string() : options.program.string();
+    if (dropPrivileges) {
+        // The build tree may lie where the unprivileged user cannot reach.
+        const fs::path copy = capture.path / fs::path(program).filename();
+        fs::copy_file(program, copy);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        program = copy.string();
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         switch (options.stdoutTarget) {
