@@ -4,14 +4,14 @@
 
 void clearDirection(DirectionCells& ray)
 {
-    std::fill(std::begin(ray.slot), std::end(ray.slot), -1);
+    std::fill(std::begin(ray.slot), std::end(ray.slot), noCell);
     ray.count = 0;
 }
 
 void finishDirection(DirectionCells& ray, int count)
 {
-    std::fill(ray.slot, sampleCells(ray), -1);
-    std::fill(sampleCells(ray) + count, std::end(ray.slot), -1);
+    std::fill(ray.slot, sampleCells(ray), noCell);
+    std::fill(sampleCells(ray) + count, std::end(ray.slot), noCell);
     ray.count = count;
 }
 
@@ -38,10 +38,10 @@ namespace {
 void tracePortable(Direction dir, DirectionCells& out)
 {
     const int count = samplesOnScreen(dir);
-    std::int32_t* cells = sampleCells(out);
+    CellIndex* cells = sampleCells(out);
     for (int k = 0; k < count; ++k) {
         const Cell c = sampleCell(dir, conicSampleSeries.radius[k]);
-        cells[k] = static_cast<std::int32_t>(cellIndex(c.x, c.y));
+        cells[k] = static_cast<CellIndex>(cellIndex(c.x, c.y));
     }
     finishDirection(out, count);
 }
@@ -49,10 +49,10 @@ void tracePortable(Direction dir, DirectionCells& out)
 void stampPortable(ConicTables& tables, const DirectionCells& ray, const DirectionCells& next,
                    std::uint8_t angleIndex)
 {
-    const std::int32_t* cells = sampleCells(ray);
-    const std::int32_t* later = sampleCells(next);
+    const CellIndex* cells = sampleCells(ray);
+    const CellIndex* later = sampleCells(next);
     for (int k = 0; k < ray.count; ++k) {
-        const std::int32_t c = cells[k];
+        const CellIndex c = cells[k];
         if (c != cells[k + 1] && c != later[k] && c != later[k - 1]) {
             tables.angle[c] = angleIndex;
             tables.depth[c] = conicSampleSeries.depth[k];

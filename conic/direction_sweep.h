@@ -14,26 +14,32 @@ struct Direction {
     double cosine;  // row offset per unit of radius
 };
 
-// The cell index of each sample on the screen, in sample order, with -1 in
-// every slot before the first and after the last: the padding lets a whole
+// A cell index fits in 16 bits, which lets a vector compare sixteen samples
+// at once; noCell, above every index, marks a slot without a sample.
+using CellIndex = std::uint16_t;
+inline constexpr CellIndex noCell = 0xFFFF;
+static_assert(tableCells <= noCell);
+
+// The cell index of each sample on the screen, in sample order, with noCell
+// in every slot before the first and after the last: the padding lets a whole
 // vector, and its neighbours one sample either side, be read.
-inline constexpr int leadingSlots = 8;
-inline constexpr int directionSlots = 1024;
-static_assert(directionSlots >= leadingSlots + samplesPerDirection + 1 + 8);
+inline constexpr int vectorSlots = 16;
+inline constexpr int directionSlots = 1040;
+static_assert(directionSlots >= vectorSlots + samplesPerDirection + 1 + vectorSlots);
 
 struct DirectionCells {
-    alignas(32) std::int32_t slot[directionSlots];
+    alignas(32) CellIndex slot[directionSlots];
     int count;  // samples on the screen: always a prefix of the series
 };
 
-// Sample k's cell is sampleCells(ray)[k]; [-1] and [count] hold -1.
-inline std::int32_t* sampleCells(DirectionCells& ray) { return ray.slot + leadingSlots; }
-inline const std::int32_t* sampleCells(const DirectionCells& ray) { return ray.slot + leadingSlots; }
+// Sample k's cell is sampleCells(ray)[k]; [-1] and [count] hold noCell.
+inline CellIndex* sampleCells(DirectionCells& ray) { return ray.slot + vectorSlots; }
+inline const CellIndex* sampleCells(const DirectionCells& ray) { return ray.slot + vectorSlots; }
 
 // The empty ray, for the direction after the last.
 void clearDirection(DirectionCells& ray);
 
-// Sets the count and the -1 padding around the first count cells.
+// Sets the count and the noCell padding around the first count cells.
 void finishDirection(DirectionCells& ray, int count);
 
 // A sweep kernel: trace fills the cells of one direction; stamp writes the

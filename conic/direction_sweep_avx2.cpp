@@ -1,4 +1,4 @@
-// The sweep kernel for processors with AVX2, chosen at run time: eight
+// The sweep kernel for processors with AVX2, chosen at run time: sixteen
 // samples a step, with the same IEEE operations as the portable kernel (a
 // product and a sum rounded to double, truncation toward zero), so the cells
 // are the same bit for bit.
@@ -7,7 +7,6 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
-#include <algorithm>
 #include <immintrin.h>
 
 #define CONIC_AVX2 __attribute__((target("avx2")))
@@ -19,62 +18,75 @@ CONIC_AVX2 __m128i truncatedPositions(__m256d perUnit, __m256d radius, __m256d c
     return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(perUnit, radius), centre));
 }
 
+struct RayVectors {
+    __m256d sine, cosine, column0, row0;
+    __m256i rowCells;
+};
+
+// The cells of the eight samples from radius[0], as 32-bit indices.
+CONIC_AVX2 __m256i eightCells(const RayVectors& v, const double* radius)
+{
+    const __m256d r0 = _mm256_loadu_pd(radius);
+    const __m256d r1 = _mm256_loadu_pd(radius + 4);
+    const __m256i x = _mm256_set_m128i(truncatedPositions(v.sine, r1, v.column0),
+                                       truncatedPositions(v.sine, r0, v.column0));
+    const __m256i y = _mm256_set_m128i(truncatedPositions(v.cosine, r1, v.row0),
+                                       truncatedPositions(v.cosine, r0, v.row0));
+    return _mm256_add_epi32(_mm256_mullo_epi32(y, v.rowCells), x);
+}
+
 CONIC_AVX2 void traceAvx2(Direction dir, DirectionCells& out)
 {
     const int count = samplesOnScreen(dir);
     const double* radius = conicSampleSeries.radius.data();
-    const __m256d sine = _mm256_set1_pd(dir.sine);
-    const __m256d cosine = _mm256_set1_pd(dir.cosine);
-    const __m256d column0 = _mm256_set1_pd(centreColumn);
-    const __m256d row0 = _mm256_set1_pd(centreRow);
-    const __m256i rowCells = _mm256_set1_epi32(screenColumns);
-    std::int32_t* cells = sampleCells(out);
+    const RayVectors v{_mm256_set1_pd(dir.sine), _mm256_set1_pd(dir.cosine), _mm256_set1_pd(centreColumn),
+                       _mm256_set1_pd(centreRow), _mm256_set1_epi32(screenColumns)};
+    CellIndex* cells = sampleCells(out);
 
     int k = 0;
-    for (; k + 8 <= count; k += 8) {
-        const __m256d r0 = _mm256_loadu_pd(radius + k);
-        const __m256d r1 = _mm256_loadu_pd(radius + k + 4);
-        const __m256i x = _mm256_set_m128i(truncatedPositions(sine, r1, column0),
-                                           truncatedPositions(sine, r0, column0));
-        const __m256i y = _mm256_set_m128i(truncatedPositions(cosine, r1, row0),
-                                           truncatedPositions(cosine, r0, row0));
-        const __m256i cell = _mm256_add_epi32(_mm256_mullo_epi32(y, rowCells), x);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(cells + k), cell);
+    for (; k + 16 <= count; k += 16) {
+        // Every index is below 64,000, so the unsigned narrowing is exact;
+        // it packs within 128-bit lanes, and the permute restores the order.
+        const __m256i packed = _mm256_packus_epi32(eightCells(v, radius + k), eightCells(v, radius + k + 8));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(cells + k), _mm256_permute4x64_epi64(packed, 0xD8));
     }
     for (; k < count; ++k) {
         const Cell c = sampleCell(dir, radius[k]);
-        cells[k] = static_cast<std::int32_t>(cellIndex(c.x, c.y));
+        cells[k] = static_cast<CellIndex>(cellIndex(c.x, c.y));
     }
     finishDirection(out, count);
 }
 
-// Eight samples a step: a sample is written unless the next one, or the
-// same one or the one before it in the next direction, lands in its cell.
-// The -1 padding past the end of the ray matches itself, so no sample past
-// the last is ever written.
-CONIC_AVX2 __m256i cellsAt(const std::int32_t* cells)
+CONIC_AVX2 __m256i cellsAt(const CellIndex* cells)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
 }
 
+// Sixteen samples a step: a sample is written unless the next one, or the
+// same one or the one before it in the next direction, lands in its cell.
+// The noCell padding past the end of the ray matches itself, so no sample
+// past the last is ever written.
 CONIC_AVX2 void stampAvx2(ConicTables& tables, const DirectionCells& ray, const DirectionCells& next,
                           std::uint8_t angleIndex)
 {
     const std::uint8_t* depth = conicSampleSeries.depth.data();
-    const std::int32_t* cells = sampleCells(ray);
-    const std::int32_t* later = sampleCells(next);
-    for (int k = 0; k < ray.count; k += 8) {
+    const CellIndex* cells = sampleCells(ray);
+    const CellIndex* later = sampleCells(next);
+    for (int k = 0; k < ray.count; k += 16) {
         const __m256i cell = cellsAt(cells + k);
         const __m256i overwritten = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi32(cell, cellsAt(cells + k + 1)),
-                            _mm256_cmpeq_epi32(cell, cellsAt(later + k))),
-            _mm256_cmpeq_epi32(cell, cellsAt(later + k - 1)));
-        unsigned keep = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(overwritten))) & 0xFFu;
+            _mm256_or_si256(_mm256_cmpeq_epi16(cell, cellsAt(cells + k + 1)),
+                            _mm256_cmpeq_epi16(cell, cellsAt(later + k))),
+            _mm256_cmpeq_epi16(cell, cellsAt(later + k - 1)));
+        // Two mask bits a sample; the even one stands for it.
+        unsigned keep = ~static_cast<unsigned>(_mm256_movemask_epi8(overwritten)) & 0x55555555u;
         for (; keep != 0; keep &= keep - 1) {
-            const int j = k + __builtin_ctz(keep);
-            const std::int32_t c = cells[j];
+            const int j = k + __builtin_ctz(keep) / 2;
+            // Both loads before the byte stores, which may alias anything.
+            const CellIndex c = cells[j];
+            const std::uint8_t d = depth[j];
             tables.angle[c] = angleIndex;
-            tables.depth[c] = depth[j];
+            tables.depth[c] = d;
         }
     }
 }
