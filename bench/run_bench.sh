@@ -25,13 +25,23 @@ if ! command -v hyperfine >/dev/null; then
     fi
 fi
 
-# Medians of the whole run, conicarr then the floor, in a scratch directory
-# so the array file of the runs lands there.
-echo "== the whole run against the I/O-only floor"
-(cd "$scratch" && hyperfine -N --warmup 50 --runs 500 --export-json "$scratch/run.json" \
-    --command-name conicarr "$conicarr" --command-name floor "$floor")
-medians=$(grep -o '"median": *[0-9.e+-]*' "$scratch/run.json" | sed 's/.*: *//')
-wall=$(echo "$medians" | awk 'NR == 1 { a = $1 } NR == 2 { b = $1 } END { printf "%.2f", a / b }')
+# The machine's load drifts, so the two programs are timed in pairs of short
+# hyperfine rounds, one right after the other, and the ratio is the median of
+# the rounds' ratios of medians. The runs write their array file in scratch.
+echo "== the whole run against the I/O-only floor (hyperfine, paired rounds)"
+rounds=15
+ratios=""
+for round in $(seq "$rounds"); do
+    (cd "$scratch" && hyperfine -N --style none --warmup 10 --runs 40 --export-json "$scratch/run.json" \
+        --command-name conicarr "$conicarr" --command-name floor "$floor" >/dev/null)
+    ratio=$(grep -o '"median": *[0-9.e+-]*' "$scratch/run.json" | sed 's/.*: *//' |
+        awk 'NR == 1 { a = $1 } NR == 2 { b = $1 } END { printf "%.3f", a / b }')
+    ratios="$ratios $ratio"
+done
+(cd "$scratch" && hyperfine -N --warmup 20 --runs 200 --command-name conicarr "$conicarr" \
+    --command-name floor "$floor")
+echo "ratios of the rounds:$ratios"
+wall=$(echo $ratios | tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
 
 instructions() {
     (cd "$scratch" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null) |
@@ -54,4 +64,4 @@ echo "== ratios ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/
 echo "buildConicTables speed-up over the straightforward sweep: ${speedup}x (target at least 3x)"
 [ -n "$count_ratio" ] &&
     echo "whole-run instructions, conicarr / straightforward:       ${count_ratio} (target at most 0.4)"
-echo "whole-run wall time, conicarr / I/O-only floor (medians): ${wall} (target at most 2)"
+echo "whole-run wall time, conicarr / I/O-only floor:          ${wall} (median of $rounds paired rounds; target at most 2)"
