@@ -33,12 +33,9 @@ static_assert(FLT_EVAL_METHOD == 0,
 namespace {
 
 constexpr float angleStepBound = 2048.0f;
-constexpr double piApprox = 3.14159265;      // 0x400921FB53C8D4F1, below pi
-constexpr double angleScale = 0.0009765625;  // 1/1024, exact
+static_assert(angleStepBound == directionCount);
 constexpr float angleIndexScale = 0.125f;    // exact
 
-static_assert(std::bit_cast<std::uint64_t>(piApprox) == 0x400921FB53C8D4F1);
-static_assert(angleScale * 1024.0 == 1.0);
 
 // θ, and so its sine and cosine, depend on the angle step alone.
 Direction direction(float a)
@@ -51,18 +48,25 @@ Direction direction(float a)
 
 void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, ConsoleStream& console)
 {
+    Direction directions[directionCount];
+    for (float a = 0.0f; a < angleStepBound; a = a + 1.0f)
+        directions[static_cast<int>(a)] = direction(a);
+
     DirectionCells buffers[2];
     DirectionCells* ray = &buffers[0];
     DirectionCells* next = &buffers[1];
-
-    kernel.trace(direction(0.0f), *ray);
-    for (float a = 0.0f; a < angleStepBound; a = a + 1.0f) {
-        const float following = a + 1.0f;
-        if (following < angleStepBound)
-            kernel.trace(direction(following), *next);
+    clearDirection(*ray);
+    clearDirection(*next);
+    kernel.trace(directions[0], *ray);
+    for (int step = 0; step < directionCount; ++step) {
+        if (step + 1 < directionCount)
+            kernel.trace(directions[step + 1], *next);
         else
             clearDirection(*next);
-        kernel.stamp(tables, *ray, *next, static_cast<std::uint8_t>(a * angleIndexScale));
+        const float angleStep = static_cast<float>(step);
+        kernel.stamp(tables, *ray, *next, static_cast<std::uint8_t>(angleStep * angleIndexScale));
+        if (step + 1 == directionCount)
+            stampInnerCells(tables, directions);  // the last word on the inner cells
         writeText(console, ".");
         std::swap(ray, next);
     }

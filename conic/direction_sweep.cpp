@@ -1,6 +1,7 @@
 #include "direction_sweep.h"
 
 #include <algorithm>
+#include <cmath>
 
 void clearDirection(DirectionCells& ray)
 {
@@ -10,26 +11,31 @@ void clearDirection(DirectionCells& ray)
 
 void finishDirection(DirectionCells& ray, int count)
 {
-    std::fill(ray.slot, sampleCells(ray), noCell);
     std::fill(sampleCells(ray) + count, std::end(ray.slot), noCell);
     ray.count = count;
 }
 
 // Rounding is monotone, so along a ray the column and the row each move away
 // from the centre without turning back: the samples on the screen are a
-// prefix of the series. Sample 0, at radius 1, is always on it.
+// prefix of the series. Sample 0, at radius 1, is always on it. The ray
+// leaves the screen near radius `exit`; the sample count there, from the
+// series' growth, is a guess that the exact test then corrects.
 int samplesOnScreen(Direction dir)
 {
     const auto& radius = conicSampleSeries.radius;
-    int on = 1;                     // sample on - 1 is on the screen
-    int off = samplesPerDirection;  // sample off is not, or is past the end
-    while (on < off) {
-        const int mid = on + (off - on) / 2;
-        if (onScreen(sampleCell(dir, radius[mid])))
-            on = mid + 1;
-        else
-            off = mid;
-    }
+    const auto onScreenAt = [&](int k) { return onScreen(sampleCell(dir, radius[k])); };
+    // Columns 0 to 319 hold positions above -1 and below 320; rows likewise.
+    const auto limit = [](double perUnit, double ahead, double behind) {
+        return perUnit > 0 ? ahead / perUnit : perUnit < 0 ? behind / -perUnit : HUGE_VAL;
+    };
+    const double exit = std::min(limit(dir.sine, screenColumns - centreColumn, centreColumn + 1),
+                                 limit(dir.cosine, screenRows - centreRow, centreRow + 1));
+    const double guess = std::log(exit) / std::log(radiusGrowth);
+    int on = static_cast<int>(std::clamp(guess, 1.0, double{samplesPerDirection}));
+    while (on < samplesPerDirection && onScreenAt(on))
+        ++on;
+    while (on > 1 && !onScreenAt(on - 1))
+        --on;
     return on;
 }
 
@@ -39,7 +45,7 @@ void tracePortable(Direction dir, DirectionCells& out)
 {
     const int count = samplesOnScreen(dir);
     CellIndex* cells = sampleCells(out);
-    for (int k = 0; k < count; ++k) {
+    for (int k = firstSweptSample; k < count; ++k) {
         const Cell c = sampleCell(dir, conicSampleSeries.radius[k]);
         cells[k] = static_cast<CellIndex>(cellIndex(c.x, c.y));
     }
@@ -51,7 +57,7 @@ void stampPortable(ConicTables& tables, const DirectionCells& ray, const Directi
 {
     const CellIndex* cells = sampleCells(ray);
     const CellIndex* later = sampleCells(next);
-    for (int k = 0; k < ray.count; ++k) {
+    for (int k = firstSweptSample; k < ray.count; ++k) {
         const CellIndex c = cells[k];
         if (c != cells[k + 1] && c != later[k] && c != later[k - 1]) {
             tables.angle[c] = angleIndex;

@@ -4,10 +4,17 @@
 // overwrite.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "conic_tables.h"
 #include "sample_series.h"
+
+// Direction a is at θ = (a * piApprox) * angleScale radians.
+inline constexpr double piApprox = 3.14159265;      // 0x400921FB53C8D4F1, below pi
+inline constexpr double angleScale = 0.0009765625;  // 1/1024, exact
+static_assert(std::bit_cast<std::uint64_t>(piApprox) == 0x400921FB53C8D4F1);
+static_assert(angleScale * 1024.0 == 1.0);
 
 struct Direction {
     double sine;    // column offset per unit of radius
@@ -32,14 +39,32 @@ struct DirectionCells {
     int count;  // samples on the screen: always a prefix of the series
 };
 
-// Sample k's cell is sampleCells(ray)[k]; [-1] and [count] hold noCell.
+// Samples nearer the centre than innerRadius are not swept: every cell they
+// can reach is an inner cell, whose final values stampInnerCells sets
+// directly. The sweep starts a whole vector below the first sample at that
+// radius; the cells of its few samples inside it are set again later.
+inline constexpr double innerRadius = 12.0;
+constexpr int firstOuterSample()
+{
+    int k = 0;
+    while (conicSampleSeries.radius[k] < innerRadius)
+        ++k;
+    return k;
+}
+inline constexpr int firstSweptSample = firstOuterSample() / vectorSlots * vectorSlots;
+
+// Sample k's cell is sampleCells(ray)[k] for k from firstSweptSample up;
+// every other slot, [count] and [firstSweptSample - 1] among them, holds
+// noCell.
 inline CellIndex* sampleCells(DirectionCells& ray) { return ray.slot + vectorSlots; }
 inline const CellIndex* sampleCells(const DirectionCells& ray) { return ray.slot + vectorSlots; }
 
 // The empty ray, for the direction after the last.
 void clearDirection(DirectionCells& ray);
 
-// Sets the count and the noCell padding around the first count cells.
+// Sets the count and the noCell padding after the last cell; the slots
+// before firstSweptSample keep the noCell of clearDirection, as no trace
+// writes them.
 void finishDirection(DirectionCells& ray, int count);
 
 // A sweep kernel: trace fills the cells of one direction; stamp writes the
@@ -86,5 +111,12 @@ inline bool onScreen(Cell cell)
     return cell.x >= 0 && cell.x < screenColumns && cell.y >= 0 && cell.y < screenRows;
 }
 
-// How many samples of the direction land on the screen.
+// How many samples of the direction land on the screen: always more than
+// reach innerRadius, since the screen reaches 100 from the centre.
 int samplesOnScreen(Direction dir);
+
+inline constexpr int directionCount = 2048;
+
+// Sets each cell whose nearest point lies within innerRadius of the centre
+// to its final values, as the whole sweep would leave them.
+void stampInnerCells(ConicTables& tables, const Direction (&directions)[directionCount]);

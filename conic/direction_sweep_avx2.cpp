@@ -43,7 +43,7 @@ CONIC_AVX2 void traceAvx2(Direction dir, DirectionCells& out)
                        _mm256_set1_pd(centreRow), _mm256_set1_epi32(screenColumns)};
     CellIndex* cells = sampleCells(out);
 
-    int k = 0;
+    int k = firstSweptSample;
     for (; k + 16 <= count; k += 16) {
         // Every index is below 64,000, so the unsigned narrowing is exact;
         // it packs within 128-bit lanes, and the permute restores the order.
@@ -72,7 +72,7 @@ CONIC_AVX2 void stampAvx2(ConicTables& tables, const DirectionCells& ray, const 
     const std::uint8_t* depth = conicSampleSeries.depth.data();
     const CellIndex* cells = sampleCells(ray);
     const CellIndex* later = sampleCells(next);
-    for (int k = 0; k < ray.count; k += 16) {
+    for (int k = firstSweptSample; k < ray.count; k += 16) {
         const __m256i cell = cellsAt(cells + k);
         const __m256i overwritten = _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpeq_epi16(cell, cellsAt(cells + k + 1)),
