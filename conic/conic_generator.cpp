@@ -7,6 +7,9 @@
 // stamp can leave out the writes that a later write to the same cell is
 // certain to overwrite: that order of the surviving writes is the sweep's,
 // and the last write to every cell survives, so the tables are the same.
+// The cells within a few pixels of the centre, which half of all samples
+// fall in, are not swept but set to the values the sweep would leave there,
+// once the last direction is stamped.
 //
 // Every operation is one IEEE 754 operation rounded to nearest, as the table
 // values depend on it: the build keeps this code free of contraction, fast
@@ -15,7 +18,6 @@
 
 #include "conic_tables.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -34,8 +36,6 @@ namespace {
 
 constexpr float angleStepBound = 2048.0f;
 static_assert(angleStepBound == directionCount);
-constexpr float angleIndexScale = 0.125f;    // exact
-
 
 // θ, and so its sine and cosine, depend on the angle step alone.
 Direction direction(float a)
@@ -63,8 +63,7 @@ void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, Consol
             kernel.trace(directions[step + 1], *next);
         else
             clearDirection(*next);
-        const float angleStep = static_cast<float>(step);
-        kernel.stamp(tables, *ray, *next, static_cast<std::uint8_t>(angleStep * angleIndexScale));
+        kernel.stamp(tables, *ray, *next, angleIndexOf(step));
         if (step + 1 == directionCount)
             stampInnerCells(tables, directions);  // the last word on the inner cells
         writeText(console, ".");

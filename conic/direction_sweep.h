@@ -1,7 +1,7 @@
-// One direction of the sweep in two steps, so that the fast path can work a
-// whole ray at a time: trace the cells its on-screen samples fall in, then
-// stamp those cells, leaving out every write a later one is certain to
-// overwrite.
+// The parts of the sweep. One direction is done in two steps, so that the
+// fast path can work a whole ray at a time: trace the cells its on-screen
+// samples fall in, then stamp those cells, leaving out every write a later
+// one is certain to overwrite. The cells nearest the centre are set apart.
 #pragma once
 
 #include <bit>
@@ -15,6 +15,14 @@ inline constexpr double piApprox = 3.14159265;      // 0x400921FB53C8D4F1, below
 inline constexpr double angleScale = 0.0009765625;  // 1/1024, exact
 static_assert(std::bit_cast<std::uint64_t>(piApprox) == 0x400921FB53C8D4F1);
 static_assert(angleScale * 1024.0 == 1.0);
+inline constexpr int directionCount = 2048;
+
+// The angle index of direction a: a * 0.125, truncated, 0 to 255.
+inline std::uint8_t angleIndexOf(int a)
+{
+    constexpr float angleIndexScale = 0.125f;  // exact
+    return static_cast<std::uint8_t>(static_cast<float>(a) * angleIndexScale);
+}
 
 struct Direction {
     double sine;    // column offset per unit of radius
@@ -27,9 +35,9 @@ using CellIndex = std::uint16_t;
 inline constexpr CellIndex noCell = 0xFFFF;
 static_assert(tableCells <= noCell);
 
-// The cell index of each sample on the screen, in sample order, with noCell
-// in every slot before the first and after the last: the padding lets a whole
-// vector, and its neighbours one sample either side, be read.
+// The cell index of each swept sample on the screen, in sample order, with
+// noCell in every slot before the first and after the last: the padding lets
+// a whole vector, and its neighbours one sample either side, be read.
 inline constexpr int vectorSlots = 16;
 inline constexpr int directionSlots = 1040;
 static_assert(directionSlots >= vectorSlots + samplesPerDirection + 1 + vectorSlots);
@@ -114,8 +122,6 @@ inline bool onScreen(Cell cell)
 // How many samples of the direction land on the screen: always more than
 // reach innerRadius, since the screen reaches 100 from the centre.
 int samplesOnScreen(Direction dir);
-
-inline constexpr int directionCount = 2048;
 
 // Sets each cell whose nearest point lies within innerRadius of the centre
 // to its final values, as the whole sweep would leave them.

@@ -79,7 +79,7 @@ void stampInnerCell(ConicTables& tables, const Direction (&directions)[direction
             const Cell c = sampleCell(directions[a], conicSampleSeries.radius[k]);
             if (c.x == x && c.y == y) {
                 const std::size_t i = cellIndex(x, y);
-                tables.angle[i] = static_cast<std::uint8_t>(static_cast<float>(a) * 0.125f);
+                tables.angle[i] = angleIndexOf(a);
                 tables.depth[i] = conicSampleSeries.depth[k];
                 return;
             }
