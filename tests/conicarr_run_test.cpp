@@ -203,12 +203,13 @@ TEST(ConicarrRun, SavesTheTablesWhenStandardOutputFails)
 }
 
 // With standard output on a pipe that has room for exactly the text before
-// a given write, the program stops at that write; what the directory holds
-// then is what it holds at that point of the run.
-TEST(ConicarrRun, FileIsPresentAndEmptyWhileTheTablesAreComputed)
+// a given write, the program stops at that write: what the pipe and the
+// directory hold then is what they hold at that point of the run. That the
+// program stops right after the first dot shows the dots go out one by one.
+TEST(ConicarrRun, WritesAtOnceAndKeepsTheFileEmptyUntilTheSave)
 {
     struct Case { const char* name; std::size_t textBefore; };
-    for (const Case c : {Case{"at the banner", 0},
+    for (const Case c : {Case{"at the banner", 0}, Case{"at the second dot", consoleHead.size() + 1},
                          Case{"before the save", consoleHead.size() + dotsLine.size()}}) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
@@ -225,9 +226,8 @@ TEST(ConicarrRun, FileIsPresentAndEmptyWhileTheTablesAreComputed)
         const fs::path file = dir.path / "conicarr.arr";
         // Wait until the program sleeps on the full pipe.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::string state;
         while (std::chrono::steady_clock::now() < deadline) {
-            state = readFile("/proc/" + std::to_string(pid) + "/stat");
+            const std::string state = readFile("/proc/" + std::to_string(pid) + "/stat");
             const auto close = state.rfind(')');
             if (close != std::string::npos && state.compare(close + 2, 1, "S") == 0 && fs::exists(file))
                 break;
@@ -239,7 +239,12 @@ TEST(ConicarrRun, FileIsPresentAndEmptyWhileTheTablesAreComputed)
         EXPECT_TRUE(fs::exists(file));
         EXPECT_EQ(fs::exists(file) ? fs::file_size(file) : 1u, 0u);
 
-        std::string out;
+        // One read takes all the pipe holds while the program waits.
+        std::string out(8192, '\0');
+        const ssize_t held = read(fds[0], out.data(), out.size());
+        ASSERT_GE(held, 0);
+        out.resize(static_cast<std::size_t>(held));
+        EXPECT_EQ(out, filler + savedConsole.substr(0, c.textBefore));
         char buffer[4096];
         for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
             out.append(buffer, static_cast<std::size_t>(n));
