@@ -45,10 +45,8 @@ void tracePortable(Direction dir, DirectionCells& out)
 {
     const int count = samplesOnScreen(dir);
     CellIndex* cells = sampleCells(out);
-    for (int k = firstSweptSample; k < count; ++k) {
-        const Cell c = sampleCell(dir, conicSampleSeries.radius[k]);
-        cells[k] = static_cast<CellIndex>(cellIndex(c.x, c.y));
-    }
+    for (int k = firstSweptSample; k < count; ++k)
+        cells[k] = sampleCellIndex(dir, conicSampleSeries.radius[k]);
     finishDirection(out, count);
 }
 

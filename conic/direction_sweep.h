@@ -114,6 +114,13 @@ inline Cell sampleCell(Direction dir, double radius)
     return Cell{static_cast<int>(column), static_cast<int>(row)};
 }
 
+// The cell index of a sample known to be on the screen.
+inline CellIndex sampleCellIndex(Direction dir, double radius)
+{
+    const Cell c = sampleCell(dir, radius);
+    return static_cast<CellIndex>(cellIndex(c.x, c.y));
+}
+
 inline bool onScreen(Cell cell)
 {
     return cell.x >= 0 && cell.x < screenColumns && cell.y >= 0 && cell.y < screenRows;

@@ -50,10 +50,8 @@ CONIC_AVX2 void traceAvx2(Direction dir, DirectionCells& out)
         const __m256i packed = _mm256_packus_epi32(eightCells(v, radius + k), eightCells(v, radius + k + 8));
         _mm256_store_si256(reinterpret_cast<__m256i*>(cells + k), _mm256_permute4x64_epi64(packed, 0xD8));
     }
-    for (; k < count; ++k) {
-        const Cell c = sampleCell(dir, radius[k]);
-        cells[k] = static_cast<CellIndex>(cellIndex(c.x, c.y));
-    }
+    for (; k < count; ++k)
+        cells[k] = sampleCellIndex(dir, radius[k]);
     finishDirection(out, count);
 }
 

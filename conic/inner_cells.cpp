@@ -51,11 +51,11 @@ SampleRange samplesBetween(double lo, double hi)
     return SampleRange{static_cast<int>(first - radius.begin()), static_cast<int>(end - radius.begin()) - 1};
 }
 
-void stampInnerCell(ConicTables& tables, const Direction (&directions)[directionCount], int x, int y)
+// The cell at column x, row y holds positions [x, x + 1) x [y, y + 1); u and
+// v are those spans less the centre.
+void stampInnerCell(ConicTables& tables, const Direction (&directions)[directionCount], int x, int y,
+                    Span u, Span v)
 {
-    // The cell is [x, x + 1) x [y, y + 1) in screen positions.
-    const Span u{x - centreColumn, x + 1 - centreColumn};
-    const Span v{y - centreRow, y + 1 - centreRow};
     const bool left = u.hi <= 0;
     double lowest = turn;
     double highest = 0;
@@ -97,7 +97,7 @@ void stampInnerCells(ConicTables& tables, const Direction (&directions)[directio
             const Span u{x - centreColumn, x + 1 - centreColumn};
             const Span v{y - centreRow, y + 1 - centreRow};
             if (std::hypot(gap(u), gap(v)) < innerRadius + margin)
-                stampInnerCell(tables, directions, x, y);
+                stampInnerCell(tables, directions, x, y, u, v);
         }
     }
 }
