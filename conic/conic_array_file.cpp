@@ -58,34 +58,36 @@ bool saveConicArray(ArrayFileStream& stream, const ConicTables& tables)
     return !stream.failed;
 }
 
+namespace {
+
+// Fills block from fd; on a failure or an early end of file, says which in
+// load. load.size counts the bytes read.
+bool readBlock(int fd, std::uint8_t* block, std::size_t size, ArrayLoad& load)
+{
+    for (std::size_t filled = 0; filled < size;) {
+        const ssize_t n = read(fd, block + filled, size - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            load.error = n < 0 ? errno : shortFile;
+            return false;
+        }
+        filled += static_cast<std::size_t>(n);
+        load.size += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
 ArrayLoad loadConicArray(const char* path, ConicTables& tables)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return ArrayLoad{errno, 0};
-    std::uint8_t* const blocks[2] = {tables.angle, tables.depth};
     ArrayLoad load;
-    for (std::uint8_t* block : blocks) {
-        std::size_t filled = 0;
-        while (filled < tableCells) {
-            const ssize_t n = read(fd, block + filled, tableCells - filled);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                load.error = errno;
-                close(fd);
-                return load;
-            }
-            if (n == 0) {
-                load.error = shortFile;
-                load.size += filled;
-                close(fd);
-                return load;
-            }
-            filled += static_cast<std::size_t>(n);
-        }
-        load.size += filled;
-    }
+    if (readBlock(fd, tables.angle, sizeof tables.angle, load))
+        readBlock(fd, tables.depth, sizeof tables.depth, load);
     close(fd);
     return load;
 }
