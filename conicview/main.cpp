@@ -72,17 +72,14 @@ int main(int argc, char** argv)
         }
         if (!optionsDone && arg == "--") {
             optionsDone = true;
-        } else if (!optionsDone && (arg == "-o" || arg == "--scale")) {
-            if (i + 1 >= argc)
+        } else if (!optionsDone && (arg == "-o" || arg == "--scale" || arg.starts_with("--scale="))) {
+            const bool joined = arg.starts_with("--scale=");
+            if (!joined && i + 1 >= argc)
                 return usageError("option " + std::string(arg) + " needs a value");
-            const std::string_view value = argv[++i];
+            const std::string_view value = joined ? arg.substr(arg.find('=') + 1) : std::string_view(argv[++i]);
             if (arg == "-o")
                 options.dir = value;
             else if (!parseScale(value, options.scale))
-                return usageError("--scale takes a whole number from 1 to 8, not '" + std::string(value) + "'");
-        } else if (!optionsDone && arg.starts_with("--scale=")) {
-            const std::string_view value = arg.substr(8);
-            if (!parseScale(value, options.scale))
                 return usageError("--scale takes a whole number from 1 to 8, not '" + std::string(value) + "'");
         } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
             return usageError("unknown option '" + std::string(arg) + "'");

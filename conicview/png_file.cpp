@@ -51,18 +51,25 @@ bool writePngFile(const std::string& path, const Picture& picture, PngFailure& f
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGB;
     errno = 0;
-    const bool encoded = png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), 0, nullptr) != 0;
-    int error = encoded ? 0 : errno;
-    const std::string message = encoded ? "" : image.message;
+    bool written = png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), 0, nullptr) != 0;
+    int error = written ? 0 : errno;  // 0 with libpng's message when the encoder itself failed
+    const std::string message = written ? "" : image.message;
     png_image_free(&image);
-    if (encoded && (std::fflush(file) != 0 || fchmod(fd, newFileMode()) != 0))
+    // The first failure is the one reported; the file is closed in any case.
+    if (written && (std::fflush(file) != 0 || fchmod(fd, newFileMode()) != 0)) {
+        written = false;
         error = errno;
-    if (std::fclose(file) != 0 && encoded && error == 0)
+    }
+    if (std::fclose(file) != 0 && written) {
+        written = false;
         error = errno;
-    if (encoded && error == 0 && rename(temporary.c_str(), path.c_str()) == 0)
+    }
+    if (written && rename(temporary.c_str(), path.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (written)
         return true;
-    if (encoded && error == 0)
-        error = errno;
     unlink(temporary.c_str());
     return fail(failure, error, message.c_str());
 }
