@@ -2,6 +2,9 @@
 BUILD ?= build
 CMAKE ?= cmake
 CTEST ?= ctest
+# Companions a target asks for by name: a missing package then stops the
+# configure instead of leaving the companion out.
+WANT ?=
 
 .PHONY: all configure run test bench preview clean
 
@@ -9,20 +12,23 @@ all: configure
 	$(CMAKE) --build $(BUILD) --parallel
 
 configure:
-	$(CMAKE) -S . -B $(BUILD)
+	$(CMAKE) -S . -B $(BUILD) $(WANT)
 
-# Leaves conicarr.arr in the repository root.
+# Builds only conicarr; leaves conicarr.arr in the repository root.
 run: configure
 	$(CMAKE) --build $(BUILD) --parallel --target conicarr
 	./$(BUILD)/conicarr
 
+test: WANT += -DCONICARR_TESTS=ON
 test: all
 	$(CTEST) --test-dir $(BUILD) --output-on-failure
 
+bench: WANT += -DCONICARR_BENCH=ON
 bench: all
 	bash bench/run_bench.sh $(BUILD)
 
-# The three pictures of the array, in the repository root.
+# The pictures of the array, in the repository root.
+preview: WANT += -DCONICARR_VIEW=ON
 preview: run
 	$(CMAKE) --build $(BUILD) --parallel --target conicview
 	./$(BUILD)/conicview

@@ -1,6 +1,6 @@
-// buildConicTables against the straightforward sweep, in one run, with the
-// ratio of their medians at the end. Neither writes its dots: both get a
-// console in its failed state.
+// buildConicTables, and its portable kernel, against the straightforward
+// sweep, in one run, with the ratios of their medians at the end. None
+// reports its progress.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "conic_generator.h"
 #include "conic_tables.h"
 #include "direction_sweep.h"
 #include "reference_sweep.h"
@@ -20,27 +21,24 @@ ConicTables tables;
 
 void BM_buildConicTables(benchmark::State& state)
 {
-    ConsoleStream silent{};
     for (auto _ : state) {
-        buildConicTables(tables, silent);
+        buildConicTables(tables);
         benchmark::DoNotOptimize(tables);
     }
 }
 
 void BM_portableKernel(benchmark::State& state)
 {
-    ConsoleStream silent{};
     for (auto _ : state) {
-        buildConicTablesWith(portableKernel, tables, silent);
+        buildConicTablesWith(portableKernel, tables, {});
         benchmark::DoNotOptimize(tables);
     }
 }
 
 void BM_referenceSweep(benchmark::State& state)
 {
-    ConsoleStream silent{};
     for (auto _ : state) {
-        referenceSweep(tables, silent);
+        referenceSweep(tables);
         benchmark::DoNotOptimize(tables);
     }
 }
@@ -66,9 +64,8 @@ struct MedianReporter : benchmark::ConsoleReporter {
 bool sweepsAgree()
 {
     static ConicTables reference;
-    ConsoleStream silent{};
-    referenceSweep(reference, silent);
-    buildConicTables(tables, silent);
+    referenceSweep(reference);
+    buildConicTables(tables);
     return std::memcmp(&reference, &tables, sizeof tables) == 0;
 }
 
@@ -88,10 +85,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto fast = reporter.medians.find("BM_buildConicTables");
     const auto plain = reporter.medians.find("BM_referenceSweep");
-    if (fast != reporter.medians.end() && plain != reporter.medians.end() && fast->second > 0)
-        std::printf("buildConicTables: %.2fx faster than the straightforward sweep (medians %.0f us, %.0f us; target 3x)\n",
-                    plain->second / fast->second, fast->second, plain->second);
+    struct Target { const char* benchmark; const char* label; double speedUp; };
+    for (const Target t : {Target{"BM_buildConicTables", "buildConicTables", 5},
+                           Target{"BM_portableKernel", "portable kernel", 3}}) {
+        const auto fast = reporter.medians.find(t.benchmark);
+        if (fast != reporter.medians.end() && plain != reporter.medians.end() && fast->second > 0)
+            std::printf("%s: %.2fx faster than the straightforward sweep (medians %.0f us, %.0f us; target %.0fx)\n",
+                        t.label, plain->second / fast->second, fast->second, plain->second, t.speedUp);
+    }
     return 0;
 }

@@ -1,9 +1,9 @@
 // conicarr_floor: the whole run's console and file writes, and no sweep. The
 // file it saves holds zeros.
-#include "conic_tables.h"
+#include "conic_generator.h"
 
-void buildConicTables(ConicTables&, ConsoleStream& console)
+void buildConicTables(ConicTables&, const DirectionDone& progress)
 {
     for (int a = 0; a < 2048; ++a)
-        writeText(console, ".");
+        progress(a);
 }

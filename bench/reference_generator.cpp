@@ -1,7 +1,8 @@
 // conicarr_reference: the whole run, with the straightforward sweep.
+#include "conic_generator.h"
 #include "reference_sweep.h"
 
-void buildConicTables(ConicTables& tables, ConsoleStream& console)
+void buildConicTables(ConicTables& tables, const DirectionDone& progress)
 {
-    referenceSweep(tables, console);
+    referenceSweep(tables, progress);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# make bench: buildConicTables against the straightforward sweep (Google
-# Benchmark), the whole run against the I/O-only floor (hyperfine), and the
-# instruction counts of the whole runs (callgrind), as ratios.
+# make bench: buildConicTables and its portable kernel against the
+# straightforward sweep (Google Benchmark), the whole run against the I/O-only
+# floor (hyperfine), and the instruction counts of the whole runs
+# (callgrind), as ratios.
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
@@ -11,9 +12,10 @@ floor=$build/bench/conicarr_floor
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-echo "== buildConicTables against the straightforward sweep"
+echo "== buildConicTables and the portable kernel against the straightforward sweep"
 "$build/bench/conic_bench" | tee "$scratch/bench.txt"
 speedup=$(sed -n 's/^buildConicTables: \([0-9.]*\)x faster.*/\1/p' "$scratch/bench.txt")
+portable=$(sed -n 's/^portable kernel: \([0-9.]*\)x faster.*/\1/p' "$scratch/bench.txt")
 
 if ! command -v hyperfine >/dev/null; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
@@ -61,7 +63,8 @@ fi
 
 echo
 echo "== ratios ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'))"
-echo "buildConicTables speed-up over the straightforward sweep: ${speedup}x (target at least 3x)"
+echo "buildConicTables speed-up over the straightforward sweep: ${speedup}x (target at least 5x)"
+echo "portable kernel speed-up over the straightforward sweep:  ${portable}x (target at least 3x)"
 [ -n "$count_ratio" ] &&
-    echo "whole-run instructions, conicarr / straightforward:       ${count_ratio} (target at most 0.4)"
+    echo "whole-run instructions, conicarr / straightforward:       ${count_ratio} (target at most 0.15)"
 echo "whole-run wall time, conicarr / I/O-only floor:          ${wall} (median of $rounds paired rounds; target at most 2)"

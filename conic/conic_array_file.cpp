@@ -1,8 +1,8 @@
 #include "conic_array_file.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "file_access.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void enterFailedState(ArrayFileStream& stream, int error)
 void writeBlock(ArrayFileStream& stream, const std::uint8_t* block, std::size_t size)
 {
     while (!stream.failed && size > 0) {
-        const ssize_t n = write(stream.fd, block, size);
+        const long n = writeSome(stream.fd, block, size);
         if (n > 0) {
             block += n;
             size -= static_cast<std::size_t>(n);
@@ -30,42 +30,12 @@ void writeBlock(ArrayFileStream& stream, const std::uint8_t* block, std::size_t 
     }
 }
 
-}  // namespace
-
-ArrayFileStream openConicArray()
-{
-    // O_CREAT without O_TRUNC or O_EXCL: an existing file keeps its contents
-    // and length; one that cannot be opened (write-protected, a directory)
-    // is neither created nor changed.
-    const int fd = open(conicArrayName, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return ArrayFileStream{-1, true, errno};
-    return ArrayFileStream{fd, false, 0};
-}
-
-bool saveConicArray(ArrayFileStream& stream, const ConicTables& tables)
-{
-    writeBlock(stream, tables.angle, sizeof tables.angle);
-    writeBlock(stream, tables.depth, sizeof tables.depth);
-    if (stream.fd >= 0) {
-        // No user-space buffer is kept, so closing is all that is left.
-        if (close(stream.fd) != 0 && errno != EINTR)
-            enterFailedState(stream, errno);
-        stream.fd = -1;
-    } else {
-        enterFailedState(stream, EBADF);
-    }
-    return !stream.failed;
-}
-
-namespace {
-
 // Fills block from fd; on a failure or an early end of file, says which in
 // load. load.size counts the bytes read.
 bool readBlock(int fd, std::uint8_t* block, std::size_t size, ArrayLoad& load)
 {
     for (std::size_t filled = 0; filled < size;) {
-        const ssize_t n = read(fd, block + filled, size - filled);
+        const long n = readSome(fd, block + filled, size - filled);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -80,14 +50,42 @@ bool readBlock(int fd, std::uint8_t* block, std::size_t size, ArrayLoad& load)
 
 }  // namespace
 
+ArrayFileStream openConicArray(const char* path)
+{
+    const int fd = openForUpdate(path);
+    if (fd < 0)
+        return ArrayFileStream{-1, true, errno};
+    return ArrayFileStream{fd, false, 0};
+}
+
+ArrayFileStream openConicArray()
+{
+    return openConicArray(conicArrayName);
+}
+
+bool saveConicArray(ArrayFileStream& stream, const ConicTables& tables)
+{
+    writeBlock(stream, tables.angle, sizeof tables.angle);
+    writeBlock(stream, tables.depth, sizeof tables.depth);
+    if (stream.fd >= 0) {
+        // No user-space buffer is kept, so closing is all that is left.
+        if (closeFile(stream.fd) != 0 && errno != EINTR)
+            enterFailedState(stream, errno);
+        stream.fd = -1;
+    } else {
+        enterFailedState(stream, EBADF);
+    }
+    return !stream.failed;
+}
+
 ArrayLoad loadConicArray(const char* path, ConicTables& tables)
 {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(path);
     if (fd < 0)
         return ArrayLoad{errno, 0};
     ArrayLoad load;
     if (readBlock(fd, tables.angle, sizeof tables.angle, load))
         readBlock(fd, tables.depth, sizeof tables.depth, load);
-    close(fd);
+    closeFile(fd);
     return load;
 }

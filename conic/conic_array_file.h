@@ -17,10 +17,12 @@ struct ArrayFileStream {
     int error = 0;
 };
 
-// Opens "conicarr.arr" in the current directory for reading and writing,
-// creating it empty (0644 less the umask) when missing and never truncating
-// it. Fails, creating nothing, for any other reason.
+// Opens "conicarr.arr" in the current directory (or the file at path) for
+// reading and writing in binary mode, creating it empty (0644 less the umask)
+// when missing and never truncating it. Fails, creating nothing, for any
+// other reason.
 ArrayFileStream openConicArray();
+ArrayFileStream openConicArray(const char* path);
 
 // Writes the angle table, then the depth table, each as one 64,000-byte
 // block, then closes the stream whatever its state. True when the file was

@@ -1,11 +1,10 @@
 // The conic array: two 320 x 200 lookup tables of a polar map of the screen
-// around its centre, and the operations that build and store them.
+// around its centre. Only integers here, so no compiler flag of a program
+// that includes it can change what the tables hold.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "console_stream.h"
 
 inline constexpr int screenColumns = 320;
 inline constexpr int screenRows = 200;
@@ -14,14 +13,10 @@ inline constexpr std::size_t tableCells = screenColumns * screenRows;  // 64,000
 // One byte per cell, row 0 first: column x, row y is at y * 320 + x.
 struct ConicTables {
     std::uint8_t angle[tableCells];  // 0..255, 1/256 of a turn per unit
-    std::uint8_t depth[tableCells];  // grows with the log of the distance
+    std::uint8_t depth[tableCells];  // grows with the log of the distance, 0..198
 };
 
 inline constexpr std::size_t cellIndex(int x, int y)
 {
     return static_cast<std::size_t>(y) * screenColumns + static_cast<std::size_t>(x);
 }
-
-// Fills every cell of both tables and writes one "." to the console per
-// direction swept, 2048 in all, with no end of line.
-void buildConicTables(ConicTables& tables, ConsoleStream& console);

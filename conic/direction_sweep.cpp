@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-void clearDirection(DirectionCells& ray)
-{
-    std::fill(std::begin(ray.slot), std::end(ray.slot), noCell);
-    ray.count = 0;
-}
+#include "exact_arithmetic.h"
 
-void finishDirection(DirectionCells& ray, int count)
+DirectionTable sweepDirections()
 {
-    std::fill(sampleCells(ray) + count, std::end(ray.slot), noCell);
-    ray.count = count;
+    // The angle step is single precision, θ double, as the sweep defines them.
+    DirectionTable directions;
+    for (float a = 0.0f; a < 2048.0f; a = a + 1.0f) {
+        const double theta = (static_cast<double>(a) * piApprox) * angleScale;
+        directions[static_cast<std::size_t>(a)] = Direction{std::sin(theta), std::cos(theta)};
+    }
+    return directions;
 }
 
 // Rounding is monotone, so along a ray the column and the row each move away
@@ -41,39 +42,49 @@ int samplesOnScreen(Direction dir)
 
 namespace {
 
-void tracePortable(Direction dir, DirectionCells& out)
+// Every write, in sweep order: the loop the definition reads as, less the
+// bounds test, which the on-screen prefix makes unnecessary.
+void sweepPortable(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept)
 {
-    const int count = samplesOnScreen(dir);
-    CellIndex* cells = sampleCells(out);
-    for (int k = firstSweptSample; k < count; ++k)
-        cells[k] = sampleCellIndex(dir, conicSampleSeries.radius[k]);
-    finishDirection(out, count);
+    const auto& radius = conicSampleSeries.radius;
+    const auto& depth = conicSampleSeries.depth;
+    for (int a = 0; a < directionCount; ++a) {
+        const Direction dir = directions[static_cast<std::size_t>(a)];
+        const std::uint8_t angle = angleIndexOf(a);
+        const int count = samplesOnScreen(dir);
+        for (int k = firstSweptSample; k < count; ++k) {
+            const CellIndex c = sampleCellIndex(dir, radius[static_cast<std::size_t>(k)]);
+            tables.angle[c] = angle;
+            tables.depth[c] = depth[static_cast<std::size_t>(k)];
+        }
+        swept(a);
+    }
 }
 
-void stampPortable(ConicTables& tables, const DirectionCells& ray, const DirectionCells& next,
-                   std::uint8_t angleIndex)
+bool runsAvx2()
 {
-    const CellIndex* cells = sampleCells(ray);
-    const CellIndex* later = sampleCells(next);
-    for (int k = firstSweptSample; k < ray.count; ++k) {
-        const CellIndex c = cells[k];
-        if (c != cells[k + 1] && c != later[k] && c != later[k - 1]) {
-            tables.angle[c] = angleIndex;
-            tables.depth[c] = conicSampleSeries.depth[k];
-        }
-    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return avx2Kernel != nullptr && __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
 }
 
 }  // namespace
 
-const SweepKernel portableKernel{"portable", tracePortable, stampPortable};
+const SweepKernel portableKernel{"portable", sweepPortable};
+
+KernelList runnableKernels()
+{
+    KernelList list{{&portableKernel, nullptr}, 1};
+    if (runsAvx2())
+        list.kernel[list.count++] = avx2Kernel;
+    return list;
+}
 
 const SweepKernel& bestSweepKernel()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    if (avx2Kernel && __builtin_cpu_supports("avx2"))
-        return *avx2Kernel;
-#endif
-    return portableKernel;
+    const KernelList list = runnableKernels();
+    return *list.kernel[list.count - 1];
 }

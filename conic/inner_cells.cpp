@@ -1,103 +1,153 @@
 // The inner cells, set directly. Near the centre the sweep is densest: the
 // samples within innerRadius are half of all samples but reach only a few
 // hundred cells. A cell ends with the values of the highest direction that
-// has a sample in it, and of that direction's last such sample; both are
-// found here by testing only the directions and samples that can reach it.
+// has a sample in it, and of that direction's last sample there. Both are
+// found by testing only the candidates: the directions whose angle lies in
+// the cell's angular range, and the samples whose radius lies between the
+// cell's nearest and farthest points. Each candidate is tested exactly, with
+// the sweep's own arithmetic, so only the ranges rest on the reasoning here.
 //
-// A sample of direction a at radius r lies, to within 1e-12, at distance r
-// from the centre and at polar angle θ(a): so only directions whose θ lies
-// in the cell's angular range, and only samples whose r lies between the
-// cell's nearest and farthest points, can land in it. Every candidate is
-// then tested exactly, with the sweep's own arithmetic.
+// Why the ranges hold every sample that lands in the cell: sample k of
+// direction a lies at computed position p, within e of the exact point at
+// radius r_k and angle θ_a, where e is below 3e-14 (the rounding of a product
+// and a sum near 160, and sin/cos within a few ulp). p lies in the cell, so
+// the exact point lies within e of it: its distance from the centre within e
+// of the cell's distance range, its angle within e / r_k (r_k >= 1) of the
+// cell's angular range. margin, 1e-9, covers both many times over, and the
+// rounding of θ_a and of the divisions below is smaller still.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 #include "direction_sweep.h"
+#include "exact_arithmetic.h"
 
 namespace {
 
-constexpr double margin = 1e-9;  // far above the error of a sample's place
+constexpr double margin = 1e-9;
 constexpr double turn = 2 * std::numbers::pi;
 
+// The cell at column x, row y holds the positions that truncate to (x, y):
+// [x, x + 1) x [y, y + 1), except that truncation toward zero gives column 0
+// and row 0 twice that width, from -1. Its spans relative to the centre are
+// u (columns) and v (rows).
 struct Span {
     double lo, hi;
 };
+struct InnerCell {
+    int x, y;
+    Span u, v;
+};
 
-// Distance from 0 to the nearest point of [lo, hi].
+Span positions(int i, double centre)
+{
+    return Span{(i == 0 ? -1.0 : i) - centre, i + 1 - centre};
+}
+
+InnerCell innerCell(int x, int y)
+{
+    return InnerCell{x, y, positions(x, centreColumn), positions(y, centreRow)};
+}
+
+// Distance from 0 to the nearest and the farthest point of [lo, hi].
 double gap(Span s) { return s.lo > 0 ? s.lo : (s.hi < 0 ? -s.hi : 0); }
 double reach(Span s) { return std::max(std::abs(s.lo), std::abs(s.hi)); }
 
-// The polar angle of (u, v) as the sweep measures it: 0 toward increasing
-// rows, a quarter turn toward increasing columns. Cells left of the centre
-// take the end of the turn, where u = 0 means 2 pi, not 0.
-double polarAngle(double u, double v, bool leftOfCentre)
-{
-    const double phi = std::atan2(u, v);
-    return (leftOfCentre ? phi <= 0 : phi < 0) ? phi + turn : phi;
-}
+double nearestDistance(const InnerCell& cell) { return std::hypot(gap(cell.u), gap(cell.v)); }
+double farthestDistance(const InnerCell& cell) { return std::hypot(reach(cell.u), reach(cell.v)); }
 
-// Samples k with radius in [lo, hi].
-struct SampleRange {
-    int first, last;
+struct Range {
+    int first, last;  // empty when last < first
 };
 
-SampleRange samplesBetween(double lo, double hi)
+// The directions that can reach the cell: those whose θ lies within margin
+// of the polar angles of its corners. The angle is measured as the sweep
+// measures it, 0 toward increasing rows and a quarter turn toward increasing
+// columns; no cell straddles the line u = 0, and cells left of it take the
+// end of the turn, where their corners on u = 0 stand at 2 pi, not 0. The
+// corner at the centre has no angle and is left out: the other three then
+// still bound a cell that touches the centre.
+Range directionsThatCanReach(const InnerCell& cell)
 {
-    const auto& radius = conicSampleSeries.radius;
-    const auto first = std::lower_bound(radius.begin(), radius.end(), lo);
-    const auto end = std::upper_bound(radius.begin(), radius.end(), hi);
-    return SampleRange{static_cast<int>(first - radius.begin()), static_cast<int>(end - radius.begin()) - 1};
-}
-
-// The cell at column x, row y holds positions [x, x + 1) x [y, y + 1); u and
-// v are those spans less the centre.
-void stampInnerCell(ConicTables& tables, const Direction (&directions)[directionCount], int x, int y,
-                    Span u, Span v)
-{
-    const bool left = u.hi <= 0;
+    const bool left = cell.u.hi <= 0;
     double lowest = turn;
     double highest = 0;
-    for (const double cu : {u.lo, u.hi}) {
-        for (const double cv : {v.lo, v.hi}) {
+    for (const double cu : {cell.u.lo, cell.u.hi}) {
+        for (const double cv : {cell.v.lo, cell.v.hi}) {
             if (cu == 0 && cv == 0)
-                continue;  // the centre itself has no angle
-            const double phi = polarAngle(cu, cv, left);
-            lowest = std::min(lowest, phi);
-            highest = std::max(highest, phi);
+                continue;
+            const double phi = std::atan2(cu, cv);
+            const double angle = (left ? phi <= 0 : phi < 0) ? phi + turn : phi;
+            lowest = std::min(lowest, angle);
+            highest = std::max(highest, angle);
         }
     }
     const double step = piApprox * angleScale;
-    const int top = std::min(directionCount - 1, static_cast<int>(std::floor((highest + margin) / step)) + 1);
-    const int bottom = std::max(0, static_cast<int>(std::ceil((lowest - margin) / step)) - 1);
-    const SampleRange samples = samplesBetween(std::hypot(gap(u), gap(v)) - margin,
-                                               std::hypot(reach(u), reach(v)) + margin);
+    return Range{std::max(0, static_cast<int>(std::ceil((lowest - margin) / step))),
+                 std::min(directionCount - 1, static_cast<int>(std::floor((highest + margin) / step)))};
+}
 
-    for (int a = top; a >= bottom; --a) {
+// The samples that can reach the cell: those whose radius lies within margin
+// of its distance range.
+Range samplesThatCanReach(const InnerCell& cell)
+{
+    const auto& radius = conicSampleSeries.radius;
+    const auto first = std::lower_bound(radius.begin(), radius.end(), nearestDistance(cell) - margin);
+    const auto end = std::upper_bound(radius.begin(), radius.end(), farthestDistance(cell) + margin);
+    return Range{static_cast<int>(first - radius.begin()), static_cast<int>(end - radius.begin()) - 1};
+}
+
+struct Sample {
+    int direction, k;
+};
+
+// The last write the sweep makes to the cell: the highest candidate direction
+// with a sample in it, and that direction's last such sample.
+bool lastSampleIn(const InnerCell& cell, const DirectionTable& directions, Sample& last)
+{
+    const Range dirs = directionsThatCanReach(cell);
+    const Range samples = samplesThatCanReach(cell);
+    for (int a = dirs.last; a >= dirs.first; --a) {
         for (int k = samples.last; k >= samples.first; --k) {
-            const Cell c = sampleCell(directions[a], conicSampleSeries.radius[k]);
-            if (c.x == x && c.y == y) {
-                const std::size_t i = cellIndex(x, y);
-                tables.angle[i] = angleIndexOf(a);
-                tables.depth[i] = conicSampleSeries.depth[k];
-                return;
+            const Cell c = sampleCell(directions[static_cast<std::size_t>(a)],
+                                      conicSampleSeries.radius[static_cast<std::size_t>(k)]);
+            if (c.x == cell.x && c.y == cell.y) {
+                last = Sample{a, k};
+                return true;
             }
         }
     }
+    return false;
 }
 
 }  // namespace
 
-void stampInnerCells(ConicTables& tables, const Direction (&directions)[directionCount])
+bool isInnerCell(int x, int y, double radius)
 {
-    const int span = static_cast<int>(innerRadius) + 1;
-    for (int y = static_cast<int>(centreRow) - span; y <= static_cast<int>(centreRow) + span; ++y) {
-        for (int x = static_cast<int>(centreColumn) - span; x <= static_cast<int>(centreColumn) + span; ++x) {
-            const Span u{x - centreColumn, x + 1 - centreColumn};
-            const Span v{y - centreRow, y + 1 - centreRow};
-            if (std::hypot(gap(u), gap(v)) < innerRadius + margin)
-                stampInnerCell(tables, directions, x, y, u, v);
+    return nearestDistance(innerCell(x, y)) < radius + margin;
+}
+
+void stampInnerCells(ConicTables& tables, const DirectionTable& directions, double radius)
+{
+    const int span = static_cast<int>(radius) + 1;
+    const int cx = static_cast<int>(centreColumn);
+    const int cy = static_cast<int>(centreRow);
+    for (int y = std::max(0, cy - span); y <= std::min(screenRows - 1, cy + span); ++y) {
+        for (int x = std::max(0, cx - span); x <= std::min(screenColumns - 1, cx + span); ++x) {
+            if (!isInnerCell(x, y, radius))
+                continue;
+            Sample last;
+            if (!lastSampleIn(innerCell(x, y), directions, last)) {
+                // The sweep reaches every cell of the screen, and the ranges
+                // hold every sample that can land in one (see the top).
+                std::fprintf(stderr, "conic: no sample reaches inner cell (%d, %d)\n", x, y);
+                std::abort();
+            }
+            tables.angle[cellIndex(x, y)] = angleIndexOf(last.direction);
+            tables.depth[cellIndex(x, y)] = conicSampleSeries.depth[static_cast<std::size_t>(last.k)];
         }
     }
 }

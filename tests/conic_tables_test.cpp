@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "conic_generator.h"
 #include "conic_tables.h"
-#include "direction_sweep.h"
 #include "sample_series.h"
 #include "table_checks.h"
 
@@ -100,48 +98,33 @@ TEST(SampleSeries, DepthIndexFollowsTheRunningSum)
     EXPECT_EQ(below, 139);
 }
 
-// buildConicTables runs the fastest kernel the processor has; every kernel
-// must give the same tables.
-TEST(SweepKernels, EachBuildsTheExactTables)
-{
-    std::vector<const SweepKernel*> kernels{&portableKernel};
-#if defined(__x86_64__) || defined(__i386__)
-    if (avx2Kernel && __builtin_cpu_supports("avx2"))
-        kernels.push_back(avx2Kernel);
-#endif
-    for (const SweepKernel* kernel : kernels) {
-        SCOPED_TRACE(kernel->name);
-        static ConicTables tables;
-        ConsoleStream silent{};
-        buildConicTablesWith(*kernel, tables, silent);
-        EXPECT_EQ(crc32Of(tables.angle), angleTableCrc);
-        EXPECT_EQ(crc32Of(tables.depth), depthTableCrc);
-    }
-}
-
 // The generator writes every cell, so what the tables held before is gone.
 TEST(BuildConicTables, OverwritesEveryCell)
 {
     static ConicTables dirty;
     std::memset(&dirty, 0xEE, sizeof dirty);
-    ConsoleStream silent{};
-    buildConicTables(dirty, silent);
+    buildConicTables(dirty);
     EXPECT_EQ(std::memcmp(dirty.angle, builtTables().angle, tableCells), 0);
     EXPECT_EQ(std::memcmp(dirty.depth, builtTables().depth, tableCells), 0);
 }
 
-TEST(BuildConicTables, WritesOneDotPerDirection)
+// Each direction is reported once, in order, and the last report comes when
+// the tables are finished.
+TEST(BuildConicTables, ReportsEachDirectionAndTheLastWhenDone)
 {
-    std::FILE* sink = std::tmpfile();
-    ASSERT_NE(sink, nullptr);
     static ConicTables tables;
-    ConsoleStream console{fileno(sink), false};
-    buildConicTables(tables, console);
-
-    std::string written(4096, '\0');
-    written.resize(static_cast<std::size_t>(pread(fileno(sink), written.data(), written.size(), 0)));
-    std::fclose(sink);
-    EXPECT_EQ(written, std::string(2048, '.'));
+    std::memset(&tables, 0, sizeof tables);
+    std::vector<int> reported;
+    bool finishedAtLast = false;
+    buildConicTables(tables, [&](int direction) {
+        reported.push_back(direction);
+        if (direction == 2047)
+            finishedAtLast = std::memcmp(&tables, &builtTables(), sizeof tables) == 0;
+    });
+    ASSERT_EQ(reported.size(), 2048u);
+    for (int a = 0; a < 2048; ++a)
+        ASSERT_EQ(reported[static_cast<std::size_t>(a)], a);
+    EXPECT_TRUE(finishedAtLast);
 }
 
 }  // namespace

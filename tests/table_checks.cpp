@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include "conic_generator.h"
+#include "reference_sweep.h"
+
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes)
 {
     return static_cast<std::uint32_t>(
@@ -11,11 +14,15 @@ std::uint32_t crc32Of(std::span<const std::uint8_t> bytes)
 const ConicTables& builtTables()
 {
     static ConicTables tables;
-    static const bool built = [] {
-        ConsoleStream silent{};  // failed from the start: the dots are dropped
-        buildConicTables(tables, silent);
-        return true;
-    }();
+    static const bool built = (buildConicTables(tables), true);
+    (void)built;
+    return tables;
+}
+
+const ConicTables& referenceTables()
+{
+    static ConicTables tables;
+    static const bool built = (referenceSweep(tables), true);
     (void)built;
     return tables;
 }

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-void referenceSweep(ConicTables& tables, ConsoleStream& console)
+#include "exact_arithmetic.h"
+
+void referenceSweep(ConicTables& tables, const DirectionDone& progress)
 {
     for (float a = 0.0f; a < 2048.0f; a = a + 1.0f) {
         const double theta = (static_cast<double>(a) * 3.14159265) * 0.0009765625;
@@ -21,6 +23,7 @@ void referenceSweep(ConicTables& tables, ConsoleStream& console)
             d = d + 0.2f;
             r = static_cast<float>(static_cast<double>(r) * 1.0053);
         }
-        writeText(console, ".");
+        if (progress)
+            progress(static_cast<int>(a));
     }
 }

@@ -5,15 +5,16 @@
 #include <string_view>
 
 struct ConsoleStream {
-    int fd = -1;
     bool failed = true;
 };
 
-// The console on standard output; already failed when fd 1 is not open.
+// The console on standard output, in text mode; already failed when
+// standard output is not open.
 ConsoleStream openConsole();
 
 // Writes text exactly as given, with no line break of its own.
 void writeText(ConsoleStream& console, std::string_view text);
 
-// A newline; nothing is held back, so this is also the flush.
+// A newline, in the host's form; nothing is held back, so this is also the
+// flush.
 void endLine(ConsoleStream& console);

@@ -1,0 +1,28 @@
+#include "host.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+void ignoreWriteSignals()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool openStandardOutput() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
+
+void holdStandardStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free number: fd itself, as the ones below are open.
+            const int held = open("/dev/null", O_RDWR);
+            if (held >= 0 && held != fd)
+                close(held);
+        }
+    }
+}
+
+long writeStandardOutput(const char* data, std::size_t size) { return write(STDOUT_FILENO, data, size); }

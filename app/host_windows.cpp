@@ -1,0 +1,49 @@
+// The Microsoft C runtime: standard output in text mode, so the runtime
+// turns each newline into CR LF.
+#include "host.h"
+
+#include <algorithm>
+#include <climits>
+#include <fcntl.h>
+#include <io.h>
+
+namespace {
+
+constexpr int standardOutput = 1;
+
+bool isOpen(int fd) { return _get_osfhandle(fd) >= 0; }
+
+}  // namespace
+
+// Windows has neither SIGPIPE nor SIGXFSZ: a broken pipe or a full disk is
+// already a failed write.
+void ignoreWriteSignals() {}
+
+bool openStandardOutput()
+{
+    if (!isOpen(standardOutput))
+        return false;
+    _setmode(standardOutput, _O_TEXT);
+    return true;
+}
+
+void holdStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (isOpen(fd))
+            continue;
+        const int held = _open("NUL", _O_RDWR);
+        if (held >= 0 && held != fd) {
+            _dup2(held, fd);
+            _close(held);
+        }
+    }
+}
+
+long writeStandardOutput(const char* data, std::size_t size)
+{
+    // In text mode the count returned is of the bytes taken from data, not
+    // of the CRs added; never more than were given.
+    const int n = _write(standardOutput, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+    return std::min<long>(n, static_cast<long>(size));
+}
