@@ -31,7 +31,7 @@ bench: all
 preview: WANT += -DCONICARR_VIEW=ON
 preview: run
 	$(CMAKE) --build $(BUILD) --parallel --target conicview
-	./$(BUILD)/conicview
+	./$(BUILD)/conicview --animate
 
 clean:
 	rm -rf $(BUILD)

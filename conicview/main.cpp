@@ -1,15 +1,21 @@
-// conicview: pictures of a conic array file, and a frame of its tunnel.
+// conicview: pictures of a conic array file, a frame of its tunnel, and the
+// tunnel in motion.
+
+#include <getopt.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "conic_array_file.h"
 #include "png_file.h"
 #include "table_pictures.h"
+#include "tunnel_gif.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -18,21 +24,26 @@ constexpr int defaultScale = 2;
 constexpr int maxScale = 8;
 
 constexpr const char* usageText =
-    "usage: conicview [-o DIR] [--scale N] [FILE]\n"
-    "Reads a conic array file (FILE, default conicarr.arr) and writes three\n"
+    "usage: conicview [-o DIR] [--scale N] [--animate [--frames N]] [FILE]\n"
+    "Reads a conic array file (FILE, default conicarr.arr) and writes\n"
     "pictures of it into DIR (default: the current directory):\n"
     "  conic-angle.png   the angle table as a colour wheel\n"
     "  conic-depth.png   the depth table, dark near the centre, light far out\n"
     "  conic-tunnel.png  one frame of the tunnel effect the tables draw\n"
+    "  conic-tunnel.gif  with --animate: the tunnel moving, looped\n"
     "options:\n"
-    "  -o DIR      write the pictures into DIR\n"
-    "  --scale N   enlarge each picture N times, 1 to 8 (default 2)\n"
-    "  --help      show this help\n";
+    "  -o DIR       write the pictures into DIR\n"
+    "  --scale N    enlarge each picture N times, 1 to 8 (default 2)\n"
+    "  --animate    also write conic-tunnel.gif\n"
+    "  --frames N   frames of the animation, 16 to 64 (default 64)\n"
+    "  --help       show this help\n";
 
 struct Options {
     std::string file = conicArrayName;
-    std::string dir;  // empty: the current directory
+    std::filesystem::path dir;  // empty: the current directory
     int scale = defaultScale;
+    bool animate = false;
+    int frames = 0;  // 0: not given
 };
 
 int usageError(const std::string& why)
@@ -41,11 +52,15 @@ int usageError(const std::string& why)
     return 2;
 }
 
-bool parseScale(std::string_view text, int& scale)
+// A whole number from low to high, written plainly: no sign, no blanks.
+bool parseCount(std::string_view text, int low, int high, int& value)
 {
-    if (text.size() != 1 || text[0] < '1' || text[0] > '0' + maxScale)
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
-    scale = text[0] - '0';
+    const int v = std::stoi(std::string(text));
+    if (v < low || v > high)
+        return false;
+    value = v;
     return true;
 }
 
@@ -55,41 +70,82 @@ int fail(const std::string& name, const std::string& reason)
     return 1;
 }
 
+enum LongOnly { scaleOption = 256, animateOption, framesOption, helpOption };
+
+const option longOptions[] = {
+    {"scale", required_argument, nullptr, scaleOption},
+    {"animate", no_argument, nullptr, animateOption},
+    {"frames", required_argument, nullptr, framesOption},
+    {"help", no_argument, nullptr, helpOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string optionName(int value)
+{
+    for (const option& o : longOptions)
+        if (o.name != nullptr && o.val == value)
+            return std::string("--") + o.name;
+    return std::string("-") + static_cast<char>(value);
+}
+
+// Parses the command line into options; returns -1 to go on, or the status
+// to exit with.
+int parseCommandLine(int argc, char** argv, Options& options)
+{
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, ":o:", longOptions, nullptr)) != -1;) {
+        switch (c) {
+        case 'o':
+            options.dir = optarg;
+            break;
+        case scaleOption:
+            if (!parseCount(optarg, 1, maxScale, options.scale))
+                return usageError("--scale takes a whole number from 1 to 8, not '" + std::string(optarg) + "'");
+            break;
+        case animateOption:
+            options.animate = true;
+            break;
+        case framesOption:
+            if (!parseCount(optarg, minAnimationFrames, maxAnimationFrames, options.frames))
+                return usageError("--frames takes a whole number from " + std::to_string(minAnimationFrames) + " to " +
+                                  std::to_string(maxAnimationFrames) + ", not '" + std::string(optarg) + "'");
+            break;
+        case helpOption:
+            std::fputs(usageText, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case ':':
+            return usageError("option " + optionName(optopt) + " needs a value");
+        default:
+            return usageError("unknown option '" +
+                              (optopt != 0 ? optionName(optopt) : std::string(argv[optind - 1])) + "'");
+        }
+    }
+    if (argc - optind > 1)
+        return usageError("one FILE at most, not also '" + std::string(argv[optind + 1]) + "'");
+    if (optind < argc)
+        options.file = argv[optind];
+    if (options.frames != 0 && !options.animate)
+        return usageError("--frames goes with --animate");
+    if (options.animate && !haveAnimation)
+        return usageError("--animate: this conicview was built without giflib (libgif-dev)");
+    if (options.frames == 0)
+        options.frames = defaultFrames;
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, reported as such
+    // A file size limit is a failed write, reported as such. The paths
+    // printed are information: a standard output nobody reads stops nothing.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    removeTemporaryFileOnSignals();
 
     Options options;
-    bool haveFile = false;
-    bool optionsDone = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (!optionsDone && arg == "--help") {
-            std::fputs(usageText, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        }
-        if (!optionsDone && arg == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && (arg == "-o" || arg == "--scale" || arg.starts_with("--scale="))) {
-            const bool joined = arg.starts_with("--scale=");
-            if (!joined && i + 1 >= argc)
-                return usageError("option " + std::string(arg) + " needs a value");
-            const std::string_view value = joined ? arg.substr(arg.find('=') + 1) : std::string_view(argv[++i]);
-            if (arg == "-o")
-                options.dir = value;
-            else if (!parseScale(value, options.scale))
-                return usageError("--scale takes a whole number from 1 to 8, not '" + std::string(value) + "'");
-        } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
-            return usageError("unknown option '" + std::string(arg) + "'");
-        } else if (haveFile) {
-            return usageError("one FILE at most, not also '" + std::string(arg) + "'");
-        } else {
-            options.file = arg;
-            haveFile = true;
-        }
-    }
+    if (const int status = parseCommandLine(argc, argv, options); status >= 0)
+        return status;
 
     static ConicTables tables;
     const ArrayLoad load = loadConicArray(options.file.c_str(), tables);
@@ -101,22 +157,30 @@ int main(int argc, char** argv)
 
     struct Output {
         const char* name;
-        Picture (*draw)(const ConicTables&);
+        Picture (*draw)(const ConicTables&);  // null: the animation
     };
     const Output outputs[] = {
         {"conic-angle.png", anglePicture},
         {"conic-depth.png", depthPicture},
         {"conic-tunnel.png", tunnelPicture},
+        {"conic-tunnel.gif", nullptr},
     };
-    const std::string prefix = options.dir.empty() ? "" : options.dir + (options.dir.ends_with('/') ? "" : "/");
     for (const Output& output : outputs) {
-        const std::string path = prefix + output.name;
-        PngFailure failure;
-        if (!writePngFile(path, enlarged(output.draw(tables), options.scale), failure)) {
-            const std::string& name = failure.inDirectory ? (options.dir.empty() ? "." : options.dir) : path;
+        if (output.draw == nullptr && !options.animate)
+            continue;
+        const std::filesystem::path path = options.dir / output.name;
+        WriteFailure failure;
+        Picture picture;
+        if (output.draw != nullptr)
+            picture = enlarged(output.draw(tables), options.scale);
+        const Encoder encode = output.draw != nullptr ? pngEncoder(picture)
+                                                      : tunnelGifEncoder(tables, options.scale, options.frames);
+        if (!writeWholeFile(path, encode, failure)) {
+            const std::string name = failure.inDirectory ? (options.dir.empty() ? "." : options.dir.string())
+                                                         : path.string();
             return fail(name, failure.error != 0 ? std::strerror(failure.error) : failure.message);
         }
-        std::printf("%s\n", path.c_str());
+        std::printf("%s\n", path.string().c_str());
         std::fflush(stdout);
     }
     return 0;

@@ -1,18 +1,8 @@
-// Writing a picture as a PNG file that is either whole or absent.
+// A picture as PNG, through libpng's simplified API.
 #pragma once
 
-#include <string>
-
 #include "table_pictures.h"
+#include "whole_file.h"
 
-// Why a picture was not written: the errno, or 0 with libpng's message.
-struct PngFailure {
-    int error = 0;
-    std::string message;
-    bool inDirectory = false;  // the directory refused the new file
-};
-
-// Writes picture to path through a temporary file in the same directory,
-// renamed into place once complete; on failure nothing is left at either
-// name. True on success; otherwise failure says why.
-bool writePngFile(const std::string& path, const Picture& picture, PngFailure& failure);
+// An encoder for writeWholeFile; it holds the picture by reference.
+Encoder pngEncoder(const Picture& picture);

@@ -13,11 +13,32 @@ constexpr std::array<Rgb, 9> depthScale{{
 }};
 constexpr int deepest = 200;
 
-// The tunnel frame: how far round and along the tunnel the texture is moved,
+// The still frame: how far round and along the tunnel the texture is moved,
 // and how many texture rows one depth step covers.
 constexpr int turnOffset = 40;
 constexpr int depthStride = 4;
 constexpr int depthOffset = 24;
+constexpr int textureSize = 256;  // both coordinates wrap here
+static_assert(textureSize % texturePeriod == 0);
+
+// One loop of the animation turns the texture two periods round the tunnel
+// and moves it eight periods forward, toward the viewer (the advance falls).
+// It moves along in whole depth steps, the least that shows: a depth index
+// stands for depthStride texture rows.
+constexpr int loopTurn = 2 * texturePeriod;
+constexpr int loopDepthSteps = 8 * texturePeriod / depthStride;
+static_assert(maxAnimationFrames <= loopDepthSteps, "every frame moves at least one depth step");
+static_assert(texturePeriod / depthStride < minAnimationFrames, "no frame moves a whole period");
+
+constexpr Rgb lightTile{236, 184, 96};
+constexpr Rgb darkTile{52, 92, 150};
+
+// The shade level of a depth: 0 (black) at the centre to tunnelShades - 1.
+int shadeLevel(int depth)
+{
+    const double far = std::min(depth, deepest) / double{deepest};
+    return static_cast<int>(std::lround(std::pow(far, 1.5) * (tunnelShades - 1)));
+}
 
 std::uint8_t channel(double v)
 {
@@ -77,16 +98,46 @@ Picture depthPicture(const ConicTables& tables)
     return tablePicture([&](std::size_t i) { return depthColour(tables.depth[i]); });
 }
 
+std::vector<Rgb> tunnelPalette()
+{
+    std::vector<Rgb> palette;
+    for (const Rgb tile : {darkTile, lightTile}) {
+        for (int level = 0; level < tunnelShades; ++level) {
+            const double shade = static_cast<double>(level) / (tunnelShades - 1);
+            palette.push_back(Rgb{channel(tile.r * shade / 255), channel(tile.g * shade / 255),
+                                  channel(tile.b * shade / 255)});
+        }
+    }
+    return palette;
+}
+
+TunnelFrame tunnelFrame(const ConicTables& tables, int turn, int advance)
+{
+    TunnelFrame frame{screenColumns, screenRows, std::vector<std::uint8_t>(tableCells)};
+    const auto wrap = [](int v) { return ((v % textureSize) + textureSize) % textureSize; };
+    for (std::size_t i = 0; i < tableCells; ++i) {
+        const int u = wrap(tables.angle[i] + turn);
+        const int v = wrap(tables.depth[i] * depthStride + advance);
+        const bool light = ((u / (texturePeriod / 2)) ^ (v / (texturePeriod / 2))) & 1;
+        frame.index[i] = static_cast<std::uint8_t>((light ? tunnelShades : 0) + shadeLevel(tables.depth[i]));
+    }
+    return frame;
+}
+
+TunnelStep tunnelStep(int f, int count)
+{
+    // Floors of f * total / count: every step is total / count rounded down
+    // or up, the wrap from count - 1 to count (frame 0 again) included.
+    return TunnelStep{turnOffset + f * loopTurn / count,
+                      depthOffset - depthStride * (f * loopDepthSteps / count)};
+}
+
 Picture tunnelPicture(const ConicTables& tables)
 {
-    return tablePicture([&](std::size_t i) {
-        const int u = (tables.angle[i] + turnOffset) & 255;
-        const int v = (tables.depth[i] * depthStride + depthOffset) & 255;
-        const bool light = ((u >> 4) ^ (v >> 4)) & 1;
-        const Rgb tile = light ? Rgb{236, 184, 96} : Rgb{52, 92, 150};
-        const double shade = std::pow(std::min(tables.depth[i], std::uint8_t{deepest}) / double{deepest}, 1.5);
-        return Rgb{channel(tile.r * shade / 255), channel(tile.g * shade / 255), channel(tile.b * shade / 255)};
-    });
+    const std::vector<Rgb> palette = tunnelPalette();
+    const TunnelStep still = tunnelStep(0, 1);
+    const TunnelFrame frame = tunnelFrame(tables, still.turn, still.advance);
+    return tablePicture([&](std::size_t i) { return palette[frame.index[i]]; });
 }
 
 Picture enlarged(const Picture& picture, int scale)

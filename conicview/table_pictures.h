@@ -29,8 +29,40 @@ Rgb depthColour(int depth);
 Picture anglePicture(const ConicTables& tables);
 Picture depthPicture(const ConicTables& tables);
 
-// A checkerboard texture looked up at (angle + turn, depth * stride +
-// advance), shaded by depth so the far end, at the centre, is dark.
+// The tunnel: a checkerboard texture looked up through both tables at
+// (angle + turn, depth * stride + advance), shaded by depth so that the far
+// end, at the centre, is dark. Its colours are exactly a palette of two
+// tiles at tunnelShades levels of shade each, so a frame is palette indices.
+inline constexpr int tunnelShades = 127;
+inline constexpr int tunnelColours = 2 * tunnelShades;
+std::vector<Rgb> tunnelPalette();
+
+// The texture's period, round and along the tunnel, in table units: a
+// shift by a whole number of periods leaves a frame as it was.
+inline constexpr int texturePeriod = 32;
+
+struct TunnelFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> index;  // into tunnelPalette(), row 0 first
+};
+
+// The texture moved turn units round the tunnel and advance units along it.
+TunnelFrame tunnelFrame(const ConicTables& tables, int turn, int advance);
+
+// The frame counts an animation may have.
+inline constexpr int minAnimationFrames = 16;
+inline constexpr int maxAnimationFrames = 64;
+
+// Where frame f of an animation of count frames stands. Over the loop the
+// texture moves whole periods round and along, so the step after the last
+// frame, back to the first, is one like the others.
+struct TunnelStep {
+    int turn, advance;
+};
+TunnelStep tunnelStep(int f, int count);
+
+// The still frame, the animation's first.
 Picture tunnelPicture(const ConicTables& tables);
 
 // Each pixel becomes a scale x scale block.

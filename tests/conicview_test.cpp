@@ -4,9 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <png.h>
+#if CONICVIEW_ANIMATION
+#include <gif_lib.h>
+#endif
 #include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "conic_tables.h"
 #include "program_runner.h"
@@ -74,6 +83,102 @@ std::set<std::string> entriesOf(const fs::path& dir)
     return names;
 }
 
+const std::string usageLine = "usage: conicview [-o DIR] [--scale N] [--animate [--frames N]] [FILE]\n";
+const std::set<std::string> stillPictures{"conic-angle.png", "conic-depth.png", "conic-tunnel.png"};
+
+bool haveAnimation() { return CONICVIEW_ANIMATION != 0; }
+
+#if CONICVIEW_ANIMATION
+// The animation's frames, each composed over the one before it as a viewer
+// shows them, as RGB.
+struct Animation {
+    int width = 0;
+    int height = 0;
+    bool loopsForever = false;
+    std::vector<int> delays;  // hundredths of a second
+    std::vector<std::vector<std::uint8_t>> frames;
+};
+
+Animation decodeGif(const fs::path& path)
+{
+    Animation animation;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr || DGifSlurp(gif) != GIF_OK || gif->ImageCount == 0) {
+        ADD_FAILURE() << path << ": " << GifErrorString(gif ? gif->Error : error);
+        if (gif)
+            DGifCloseFile(gif, &error);
+        return animation;
+    }
+    animation.width = gif->SWidth;
+    animation.height = gif->SHeight;
+    // The loop extension comes before the first frame, so giflib keeps it
+    // with that frame: the application block, then its data block.
+    const SavedImage& first = gif->SavedImages[0];
+    for (int e = 0; e + 1 < first.ExtensionBlockCount; ++e) {
+        const ExtensionBlock& b = first.ExtensionBlocks[e];
+        const ExtensionBlock& data = first.ExtensionBlocks[e + 1];
+        if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+            std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0 && data.ByteCount == 3)
+            animation.loopsForever = data.Bytes[0] == 1 && data.Bytes[1] == 0 && data.Bytes[2] == 0;
+    }
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight) * 3);
+    for (int f = 0; f < gif->ImageCount; ++f) {
+        const SavedImage& image = gif->SavedImages[f];
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, f, &control);
+        animation.delays.push_back(control.DelayTime);
+        const ColorMapObject* colours = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y) {
+            for (int x = 0; x < d.Width; ++x) {
+                const int index = image.RasterBits[y * d.Width + x];
+                if (index == control.TransparentColor)
+                    continue;
+                const GifColorType c = colours->Colors[index];
+                const std::size_t at = (static_cast<std::size_t>(d.Top + y) * static_cast<std::size_t>(gif->SWidth) +
+                                        static_cast<std::size_t>(d.Left + x)) * 3;
+                canvas[at] = c.Red;
+                canvas[at + 1] = c.Green;
+                canvas[at + 2] = c.Blue;
+            }
+        }
+        animation.frames.push_back(canvas);
+    }
+    DGifCloseFile(gif, &error);
+    return animation;
+}
+
+bool wholeGif(const fs::path& path)
+{
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    const bool whole = gif != nullptr && DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
+    if (gif)
+        DGifCloseFile(gif, &error);
+    return whole;
+}
+#endif
+
+// The names in dir, with a check that each picture among them is whole and
+// that no temporary file is left.
+std::set<std::string> wholePicturesIn(const fs::path& dir)
+{
+    std::set<std::string> names = entriesOf(dir);
+    for (const std::string& name : names) {
+        EXPECT_FALSE(name.starts_with(".")) << "left behind: " << name;
+        if (name.ends_with(".png")) {
+            EXPECT_GT(decodePng(dir / name).width, 0) << name;
+        }
+#if CONICVIEW_ANIMATION
+        if (name.ends_with(".gif")) {
+            EXPECT_TRUE(wholeGif(dir / name)) << name;
+        }
+#endif
+    }
+    return names;
+}
+
 void expectNear(Pixel p, Pixel want)
 {
     EXPECT_NEAR(p.r, want.r, 1);
@@ -125,22 +230,93 @@ TEST(Conicview, DrawsTheTablesAndTheTunnel)
               (std::set<std::string>{"conicarr.arr", "conic-angle.png", "conic-depth.png", "conic-tunnel.png"}));
 }
 
+#if CONICVIEW_ANIMATION
+std::size_t pixelsChanged(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 2 < a.size(); i += 3)
+        changed += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return changed;
+}
+
+// The tunnel in motion: a GIF that loops forever at the chosen scale and
+// frame count, whose first frame is the still tunnel picture exactly (so its
+// palette holds the tunnel's colours, undithered), whose every frame differs
+// from the one before, and whose step from the last frame back to the first
+// changes as much of the picture as the ordinary steps do.
+TEST(Conicview, AnimatesTheTunnelInASeamlessLoop)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int scale, frames;
+    };
+    for (const Case& c : {Case{{"--animate", "--scale", "1", "--frames", "16"}, 1, 16}, Case{{"--animate"}, 2, 64}}) {
+        SCOPED_TRACE(c.frames);
+        ScratchDir dir;
+        writeFile(dir.path / "conicarr.arr", tablesFile());
+        const RunResult run = runProgram(dir.path, conicview(c.args));
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out, "conic-angle.png\nconic-depth.png\nconic-tunnel.png\nconic-tunnel.gif\n");
+
+        const Animation animation = decodeGif(dir.path / "conic-tunnel.gif");
+        EXPECT_EQ(animation.width, 320 * c.scale);
+        EXPECT_EQ(animation.height, 200 * c.scale);
+        EXPECT_TRUE(animation.loopsForever);
+        ASSERT_EQ(animation.frames.size(), static_cast<std::size_t>(c.frames));
+        for (const int delay : animation.delays)
+            EXPECT_EQ(delay, animation.delays.front());
+        EXPECT_GT(animation.delays.front(), 0);
+        EXPECT_EQ(animation.frames.front(), decodePng(dir.path / "conic-tunnel.png").rgb);
+
+        std::size_t fewest = SIZE_MAX, most = 0;
+        for (std::size_t f = 1; f < animation.frames.size(); ++f) {
+            const std::size_t changed = pixelsChanged(animation.frames[f - 1], animation.frames[f]);
+            EXPECT_GT(changed, 0u) << "frame " << f << " repeats the one before";
+            fewest = std::min(fewest, changed);
+            most = std::max(most, changed);
+        }
+        const std::size_t wrap = pixelsChanged(animation.frames.back(), animation.frames.front());
+        EXPECT_GE(wrap, fewest * 9 / 10);
+        EXPECT_LE(wrap, most * 11 / 10);
+    }
+}
+#endif
+
+// Options in the forms other tools take: joined values, --name=value,
+// options after the operand, and -- before an operand that looks like one.
 TEST(Conicview, TakesAFileADirectoryAndAScale)
 {
-    ScratchDir dir;
-    writeFile(dir.path / "longer.arr", tablesFile() + "a tail conicarr left alone");
-    fs::create_directory(dir.path / "out");
-    const RunResult run = runProgram(dir.path, conicview({"--scale", "1", "-o", "out", "longer.arr"}));
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, "out/conic-angle.png\nout/conic-depth.png\nout/conic-tunnel.png\n");
-    const Decoded depth = decodePng(dir.path / "out" / "conic-depth.png");
-    ASSERT_EQ(depth.width, 320);
-    ASSERT_EQ(depth.height, 200);
-    expectNear(depth.at(160, 100), {0x44, 0x01, 0x54});
-
-    const RunResult big = runProgram(dir.path, conicview({"--scale=8", "-o", "out", "longer.arr"}));
-    EXPECT_EQ(big.exitStatus, 0);
-    EXPECT_EQ(decodePng(dir.path / "out" / "conic-tunnel.png").width, 2560);
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        int width;
+    };
+    const Case cases[] = {
+        {{"--scale", "1", "-o", "out", "longer.arr"},
+         "out/conic-angle.png\nout/conic-depth.png\nout/conic-tunnel.png\n", 320},
+        {{"-oout/", "--scale=1", "longer.arr"},
+         "out/conic-angle.png\nout/conic-depth.png\nout/conic-tunnel.png\n", 320},
+        {{"longer.arr", "-o", "out", "--scale=8"},
+         "out/conic-angle.png\nout/conic-depth.png\nout/conic-tunnel.png\n", 2560},
+        {{"--scale", "3", "--", "-dashed.arr"}, "conic-angle.png\nconic-depth.png\nconic-tunnel.png\n", 960},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        ScratchDir dir;
+        writeFile(dir.path / "longer.arr", tablesFile() + "a tail conicarr left alone");
+        writeFile(dir.path / "-dashed.arr", tablesFile());
+        fs::create_directory(dir.path / "out");
+        const RunResult run = runProgram(dir.path, conicview(c.args));
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
+        const fs::path depthPath = dir.path / (c.out.starts_with("out/") ? "out/conic-depth.png" : "conic-depth.png");
+        const Decoded depth = decodePng(depthPath);
+        ASSERT_EQ(depth.width, c.width);
+        ASSERT_EQ(depth.height, c.width * 200 / 320);
+        const int s = c.width / 320;
+        expectNear(depth.at(160 * s, 100 * s), {0x44, 0x01, 0x54});
+    }
 }
 
 TEST(Conicview, HelpGoesToStandardOutput)
@@ -148,25 +324,108 @@ TEST(Conicview, HelpGoesToStandardOutput)
     ScratchDir dir;
     const RunResult run = runProgram(dir.path, conicview({"--help"}));
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out.rfind("usage: conicview [-o DIR] [--scale N] [FILE]\n", 0), 0u);
+    EXPECT_EQ(run.out.rfind(usageLine, 0), 0u);
     EXPECT_EQ(run.err, "");
 }
 
 TEST(Conicview, RefusesUsageMistakes)
 {
-    const std::vector<std::vector<std::string>> mistakes = {
-        {"--bogus"}, {"-x"},          {"--scale", "0"}, {"--scale", "9"}, {"--scale", "x"},
-        {"--scale", "2x"}, {"--scale"}, {"-o"},          {"a.arr", "b.arr"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
     };
-    for (const auto& args : mistakes) {
-        SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+    std::vector<Case> mistakes = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
+        {{"--scale", "9"}, "--scale takes a whole number from 1 to 8, not '9'"},
+        {{"--scale", "x"}, "--scale takes a whole number from 1 to 8, not 'x'"},
+        {{"--scale=2x"}, "--scale takes a whole number from 1 to 8, not '2x'"},
+        {{"--scale"}, "option --scale needs a value"},
+        {{"-o"}, "option -o needs a value"},
+        {{"a.arr", "b.arr"}, "one FILE at most, not also 'b.arr'"},
+        {{"--animate", "--frames", "15"}, "--frames takes a whole number from 16 to 64, not '15'"},
+        {{"--animate", "--frames=65"}, "--frames takes a whole number from 16 to 64, not '65'"},
+        {{"--frames", "64"}, "--frames goes with --animate"},
+    };
+    if (!haveAnimation())
+        mistakes.push_back({{"--animate"}, "--animate: this conicview was built without giflib (libgif-dev)"});
+    for (const Case& c : mistakes) {
+        SCOPED_TRACE(c.message);
         ScratchDir dir;
         writeFile(dir.path / "conicarr.arr", tablesFile());
-        const RunResult run = runProgram(dir.path, conicview(args));
+        const RunResult run = runProgram(dir.path, conicview(c.args));
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("\nusage: conicview [-o DIR] [--scale N] [FILE]\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("conicview: " + c.message + "\n" + usageLine, 0), 0u) << run.err;
         EXPECT_EQ(entriesOf(dir.path), std::set<std::string>{"conicarr.arr"});
+    }
+}
+
+// The paths printed are information: with no one to read them, every
+// picture is still written, and the status is 0.
+TEST(Conicview, WritesEveryPictureWhenStandardOutputFails)
+{
+    for (const StdoutTarget target : {StdoutTarget::Closed, StdoutTarget::DevFull, StdoutTarget::BrokenPipe}) {
+        SCOPED_TRACE(static_cast<int>(target));
+        ScratchDir dir;
+        writeFile(dir.path / "conicarr.arr", tablesFile());
+        fs::create_directory(dir.path / "out");
+        RunOptions options = conicview({"-o", "out", "--scale", "1"});
+        options.stdoutTarget = target;
+        const RunResult run = runProgram(dir.path, options);
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(wholePicturesIn(dir.path / "out"), stillPictures);
+    }
+}
+
+// Interrupted while a picture is being written (its temporary file is in
+// the directory), conicview removes that file and ends by the signal; the
+// pictures finished before it stay, whole.
+TEST(Conicview, InterruptedLeavesOnlyWholePictures)
+{
+    struct Case {
+        int sig;
+        const char* after;  // the picture that must exist before the signal, or ""
+    };
+    for (const Case c : {Case{SIGINT, ""}, Case{SIGTERM, "conic-depth.png"}, Case{SIGHUP, "conic-tunnel.png"}}) {
+        SCOPED_TRACE(strsignal(c.sig));
+        if (!haveAnimation() && c.after == std::string("conic-tunnel.png"))
+            continue;  // without the animation, nothing is written after it
+        ScratchDir dir;
+        writeFile(dir.path / "conicarr.arr", tablesFile());
+        fs::create_directory(dir.path / "out");
+        RunOptions options = conicview({"-o", "out", "--scale", "8"});
+        if (haveAnimation())
+            options.args.push_back("--animate");
+        const pid_t pid = startProgram(dir.path, open("/dev/null", O_WRONLY | O_CLOEXEC), options);
+        ASSERT_GT(pid, 0);
+
+        const auto writing = [&] {
+            bool temporary = false;
+            bool before = *c.after == '\0';
+            for (const auto& entry : fs::directory_iterator(dir.path / "out")) {
+                temporary |= entry.path().filename().string().starts_with(".");
+                before |= entry.path().filename() == c.after;
+            }
+            return temporary && before;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool caught = false;
+        while (!caught && std::chrono::steady_clock::now() < deadline) {
+            caught = writing();
+            if (!caught)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        kill(pid, c.sig);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(caught) << "never saw a picture being written";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
+        const std::set<std::string> left = wholePicturesIn(dir.path / "out");
+        EXPECT_EQ(left.count(c.after), *c.after == '\0' ? 0u : 1u);
+        EXPECT_LT(left.size(), 4u);
     }
 }
 

@@ -22,7 +22,9 @@ constexpr uid_t nobodyId = 65534;
 [[noreturn]] void execProgram(const std::string& program, const fs::path& dir,
                               const std::vector<std::string>& args)
 {
-    std::signal(SIGPIPE, SIG_DFL);
+    // The signals' default actions, whatever the test runner inherited.
+    for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
+        std::signal(sig, SIG_DFL);
     if (chdir(dir.c_str()) != 0)
         _exit(126);
     std::string name = fs::path(program).filename().string();
@@ -128,14 +130,17 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
     return result;
 }
 
-pid_t startProgram(const fs::path& dir, int stdoutFd)
+pid_t startProgram(const fs::path& dir, int stdoutFd, const RunOptions& options)
 {
-    const std::string program = programPath().string();
+    const std::string program = options.program.empty() ? programPath().string() : options.program.string();
+    const int nullFd = openForChild("/dev/null", O_WRONLY);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(stdoutFd, STDOUT_FILENO);
-        execProgram(program, dir, {});
+        dup2(nullFd, STDERR_FILENO);
+        execProgram(program, dir, options.args);
     }
+    close(nullFd);
     return pid;
 }
 

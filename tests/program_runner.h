@@ -39,8 +39,9 @@ std::filesystem::path programPath();
 // Runs the program to its end with dir as its current directory.
 RunResult runProgram(const std::filesystem::path& dir, const RunOptions& options = {});
 
-// Starts the program with its standard output on fd, returns its pid.
-pid_t startProgram(const std::filesystem::path& dir, int stdoutFd);
+// Starts the program (options.program and options.args) with its standard
+// output on fd and its standard error on /dev/null; returns its pid.
+pid_t startProgram(const std::filesystem::path& dir, int stdoutFd, const RunOptions& options = {});
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);

@@ -1,0 +1,12 @@
+// conicview built without giflib: no animation, and --animate says so.
+#include "tunnel_gif.h"
+
+const bool haveAnimation = false;
+
+Encoder tunnelGifEncoder(const ConicTables&, int, int)
+{
+    return [](std::FILE*, std::string& message) {
+        message = "this conicview was built without giflib";
+        return false;
+    };
+}

@@ -1,0 +1,150 @@
+#include "whole_file.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The temporary file being written, for the signal handler. The name is set
+// and the flag raised, and the flag lowered, only while the signals are
+// blocked, so the handler never sees a name half made, nor one that mkstemp
+// tried and found taken by another file.
+std::array<char, 4096> pendingName;
+volatile std::sig_atomic_t pending = 0;
+constexpr int cleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void removePendingAndDie(int sig)
+{
+    // Only async-signal-safe calls: unlink, signal and raise. The signal is
+    // blocked while this runs, and delivered, now with its default action,
+    // when it returns.
+    if (pending)
+        unlink(pendingName.data());
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+sigset_t cleanupSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : cleanupSignals)
+        sigaddset(&set, sig);
+    return set;
+}
+
+// Holds the cleanup signals back for the life of the object.
+struct SignalsHeld {
+    sigset_t before;
+    SignalsHeld()
+    {
+        const sigset_t set = cleanupSet();
+        sigprocmask(SIG_BLOCK, &set, &before);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
+
+// The permission bits a newly created file would get: 0666 less the umask.
+mode_t newFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool fail(WriteFailure& failure, int error, const std::string& message = "")
+{
+    failure.error = error;
+    failure.message = message;
+    return false;
+}
+
+// Creates the temporary file and records its name for the handler.
+int createPending(const std::string& pattern)
+{
+    const SignalsHeld held;
+    std::memcpy(pendingName.data(), pattern.c_str(), pattern.size() + 1);
+    const int fd = mkstemp(pendingName.data());
+    pending = fd >= 0;
+    return fd;
+}
+
+// Renames the temporary file into place, or removes it; either way the
+// handler no longer has anything to remove. Returns the errno of a failed
+// rename, or 0.
+int settlePending(const std::filesystem::path& path, bool keep)
+{
+    const SignalsHeld held;
+    int error = 0;
+    if (keep && rename(pendingName.data(), path.c_str()) != 0)
+        error = errno;
+    if (!keep || error != 0)
+        unlink(pendingName.data());
+    pending = 0;
+    return error;
+}
+
+}  // namespace
+
+void removeTemporaryFileOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = removePendingAndDie;
+    action.sa_mask = cleanupSet();
+    for (const int sig : cleanupSignals) {
+        // A signal the caller's parent set to be ignored stays ignored.
+        struct sigaction old {};
+        sigaction(sig, nullptr, &old);
+        if (old.sa_handler != SIG_IGN)
+            sigaction(sig, &action, nullptr);
+    }
+}
+
+bool writeWholeFile(const std::filesystem::path& path, const Encoder& encode, WriteFailure& failure)
+{
+    const std::filesystem::path dir = path.parent_path();
+    std::string hidden = ".";
+    hidden += path.filename().string();
+    hidden += ".XXXXXX";
+    const std::string pattern = (dir / hidden).string();
+    if (pattern.size() >= pendingName.size()) {
+        failure.inDirectory = true;
+        return fail(failure, ENAMETOOLONG);
+    }
+    const int fd = createPending(pattern);
+    if (fd < 0) {
+        failure.inDirectory = true;
+        return fail(failure, errno);
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        close(fd);
+        settlePending(path, false);
+        return fail(failure, error);
+    }
+
+    // The first failure is the one reported; the file is closed in any case.
+    std::string message;
+    errno = 0;
+    bool written = encode(file, message);
+    int error = written ? 0 : errno;  // 0 with a message when the encoder itself failed
+    if (written && (std::fflush(file) != 0 || fchmod(fd, newFileMode()) != 0)) {
+        written = false;
+        error = errno;
+    }
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    const int renameError = settlePending(path, written);
+    if (written && renameError == 0)
+        return true;
+    return fail(failure, written ? renameError : error, message);
+}
