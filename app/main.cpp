@@ -32,7 +32,8 @@ int main()
     writeText(console, "Computing...  Wait a Minute...");
     endLine(console);
 
-    buildConicTables(conicTables, [&console](int) { writeText(console, "."); });
+    auto dot = [&console](int) { writeText(console, "."); };
+    buildConicTables(conicTables, reportTo(dot));
     endLine(console);
 
     writeText(console, "Make conic header file..");

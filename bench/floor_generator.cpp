@@ -5,5 +5,5 @@
 void buildConicTables(ConicTables&, const DirectionDone& progress)
 {
     for (int a = 0; a < 2048; ++a)
-        progress(a);
+        reportDirection(progress, a);
 }

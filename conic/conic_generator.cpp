@@ -16,13 +16,13 @@ void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, const 
     const DirectionTable directions = sweepDirections();
     // The last direction is reported once the inner cells, the last word on
     // theirs, are set: when it is, the tables are finished.
-    kernel.sweep(tables, directions, [&](int a) {
-        if (progress && a + 1 < directionCount)
-            progress(a);
-    });
+    auto allButTheLast = [&progress](int a) {
+        if (a + 1 < directionCount)
+            reportDirection(progress, a);
+    };
+    kernel.sweep(tables, directions, reportTo(allButTheLast));
     stampInnerCells(tables, directions, innerRadius);
-    if (progress)
-        progress(directionCount - 1);
+    reportDirection(progress, directionCount - 1);
 }
 
 void buildConicTables(ConicTables& tables, const DirectionDone& progress)

@@ -57,7 +57,7 @@ void sweepPortable(ConicTables& tables, const DirectionTable& directions, const 
             tables.angle[c] = angle;
             tables.depth[c] = depth[static_cast<std::size_t>(k)];
         }
-        swept(a);
+        reportDirection(swept, a);
     }
 }
 

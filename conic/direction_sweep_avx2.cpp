@@ -159,7 +159,7 @@ CONIC_AVX2 void sweepAvx2(ConicTables& tables, const DirectionTable& directions,
         else
             clearDirection(*next);
         stamp(tables, *ray, *next, angleIndexOf(a));
-        swept(a);
+        reportDirection(swept, a);
         std::swap(ray, next);
     }
 }

@@ -3,18 +3,20 @@
 // hundred cells. A cell ends with the values of the highest direction that
 // has a sample in it, and of that direction's last sample there. Both are
 // found by testing only the candidates: the directions whose angle lies in
-// the cell's angular range, and the samples whose radius lies between the
-// cell's nearest and farthest points. Each candidate is tested exactly, with
-// the sweep's own arithmetic, so only the ranges rest on the reasoning here.
+// the cell's angular range and, along each, the samples whose radius puts
+// the ray across the cell on both axes. Each candidate is tested exactly,
+// with the sweep's own arithmetic, so only the ranges rest on the reasoning
+// here.
 //
-// Why the ranges hold every sample that lands in the cell: sample k of
-// direction a lies at computed position p, within e of the exact point at
-// radius r_k and angle θ_a, where e is below 3e-14 (the rounding of a product
-// and a sum near 160, and sin/cos within a few ulp). p lies in the cell, so
-// the exact point lies within e of it: its distance from the centre within e
-// of the cell's distance range, its angle within e / r_k (r_k >= 1) of the
-// cell's angular range. margin, 1e-9, covers both many times over, and the
-// rounding of θ_a and of the divisions below is smaller still.
+// Why the ranges hold every sample that lands in the cell: sample k of a
+// direction with sine s and cosine c lies at computed position p, within e
+// of the point r_k * (s, c) from the centre, where e is below 3e-14 (the
+// rounding of a product and of a sum below 320). p lies in the cell, so that
+// point lies within e of it: on each axis within e of the cell's span, and
+// at an angle within e / r_k (r_k >= 1), plus the few ulp by which atan2(s,
+// c) may miss θ, of the cell's angular range. margin, 1e-9, covers all of it
+// many times over, and the rounding of θ and of the divisions below is
+// smaller still. A larger margin only adds candidates.
 
 #include <algorithm>
 #include <cmath>
@@ -52,12 +54,10 @@ InnerCell innerCell(int x, int y)
     return InnerCell{x, y, positions(x, centreColumn), positions(y, centreRow)};
 }
 
-// Distance from 0 to the nearest and the farthest point of [lo, hi].
+// Distance from 0 to the nearest point of [lo, hi].
 double gap(Span s) { return s.lo > 0 ? s.lo : (s.hi < 0 ? -s.hi : 0); }
-double reach(Span s) { return std::max(std::abs(s.lo), std::abs(s.hi)); }
 
 double nearestDistance(const InnerCell& cell) { return std::hypot(gap(cell.u), gap(cell.v)); }
-double farthestDistance(const InnerCell& cell) { return std::hypot(reach(cell.u), reach(cell.v)); }
 
 struct Range {
     int first, last;  // empty when last < first
@@ -90,13 +90,27 @@ Range directionsThatCanReach(const InnerCell& cell)
                  std::min(directionCount - 1, static_cast<int>(std::floor((highest + margin) / step)))};
 }
 
-// The samples that can reach the cell: those whose radius lies within margin
-// of its distance range.
-Range samplesThatCanReach(const InnerCell& cell)
+// The radii at which the ray of direction dir lies within margin of the span
+// s along one axis, perUnit being its offset per unit of radius there.
+Span radiiWithin(Span s, double perUnit)
 {
+    const Span widened{s.lo - margin, s.hi + margin};
+    if (perUnit > 0)
+        return Span{widened.lo / perUnit, widened.hi / perUnit};
+    if (perUnit < 0)
+        return Span{widened.hi / perUnit, widened.lo / perUnit};
+    return widened.lo <= 0 && 0 <= widened.hi ? Span{0, HUGE_VAL} : Span{1, 0};
+}
+
+// The samples of one direction that can land in the cell: those whose radius
+// puts the ray within margin of the cell on both axes.
+Range samplesThatCanReach(const InnerCell& cell, Direction dir)
+{
+    const Span u = radiiWithin(cell.u, dir.sine);
+    const Span v = radiiWithin(cell.v, dir.cosine);
     const auto& radius = conicSampleSeries.radius;
-    const auto first = std::lower_bound(radius.begin(), radius.end(), nearestDistance(cell) - margin);
-    const auto end = std::upper_bound(radius.begin(), radius.end(), farthestDistance(cell) + margin);
+    const auto first = std::lower_bound(radius.begin(), radius.end(), std::max(u.lo, v.lo));
+    const auto end = std::upper_bound(first, radius.end(), std::min(u.hi, v.hi));
     return Range{static_cast<int>(first - radius.begin()), static_cast<int>(end - radius.begin()) - 1};
 }
 
@@ -109,11 +123,11 @@ struct Sample {
 bool lastSampleIn(const InnerCell& cell, const DirectionTable& directions, Sample& last)
 {
     const Range dirs = directionsThatCanReach(cell);
-    const Range samples = samplesThatCanReach(cell);
     for (int a = dirs.last; a >= dirs.first; --a) {
+        const Direction dir = directions[static_cast<std::size_t>(a)];
+        const Range samples = samplesThatCanReach(cell, dir);
         for (int k = samples.last; k >= samples.first; --k) {
-            const Cell c = sampleCell(directions[static_cast<std::size_t>(a)],
-                                      conicSampleSeries.radius[static_cast<std::size_t>(k)]);
+            const Cell c = sampleCell(dir, conicSampleSeries.radius[static_cast<std::size_t>(k)]);
             if (c.x == cell.x && c.y == cell.y) {
                 last = Sample{a, k};
                 return true;

@@ -23,7 +23,6 @@ void referenceSweep(ConicTables& tables, const DirectionDone& progress)
             d = d + 0.2f;
             r = static_cast<float>(static_cast<double>(r) * 1.0053);
         }
-        if (progress)
-            progress(static_cast<int>(a));
+        reportDirection(progress, static_cast<int>(a));
     }
 }

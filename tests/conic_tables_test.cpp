@@ -116,11 +116,12 @@ TEST(BuildConicTables, ReportsEachDirectionAndTheLastWhenDone)
     std::memset(&tables, 0, sizeof tables);
     std::vector<int> reported;
     bool finishedAtLast = false;
-    buildConicTables(tables, [&](int direction) {
+    auto record = [&](int direction) {
         reported.push_back(direction);
         if (direction == 2047)
             finishedAtLast = std::memcmp(&tables, &builtTables(), sizeof tables) == 0;
-    });
+    };
+    buildConicTables(tables, reportTo(record));
     ASSERT_EQ(reported.size(), 2048u);
     for (int a = 0; a < 2048; ++a)
         ASSERT_EQ(reported[static_cast<std::size_t>(a)], a);

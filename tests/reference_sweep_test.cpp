@@ -46,7 +46,7 @@ TEST(SweepKernels, EachMatchesTheReferenceSweepOutsideTheInnerCells)
         SCOPED_TRACE(kernel.name);
         static ConicTables tables;
         std::memset(&tables, 0xEE, sizeof tables);
-        kernel.sweep(tables, directions, [](int) {});
+        kernel.sweep(tables, directions, {});
         EXPECT_EQ(firstDifference(tables, referenceTables(),
                                   [](int x, int y) { return !isInnerCell(x, y, innerRadius); }),
                   "");

@@ -25,7 +25,8 @@ unsigned long crcOf(const std::uint8_t* bytes)
 int main()
 {
     int directions = 0;
-    buildConicTables(tables, [&](int) { ++directions; });
+    auto count = [&directions](int) { ++directions; };
+    buildConicTables(tables, reportTo(count));
     std::printf("directions %d, angle %#lx, depth %#lx\n", directions, crcOf(tables.angle), crcOf(tables.depth));
 
     ArrayFileStream file = openConicArray("consumer.arr");
