@@ -42,8 +42,9 @@ void holdStandardStreams()
 
 long writeStandardOutput(const char* data, std::size_t size)
 {
-    // In text mode the count returned is of the bytes taken from data, not
-    // of the CRs added; never more than were given.
+    // The count is of the bytes taken from data, not of the CRs text mode
+    // adds; it is held to size all the same, so a runtime that counted
+    // those could not run the console past its text.
     const int n = _write(standardOutput, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
     return std::min<long>(n, static_cast<long>(size));
 }

@@ -87,7 +87,7 @@ inline constexpr int vectorSlots = 16;
 constexpr int firstOuterSample(double radius)
 {
     int k = 0;
-    while (conicSampleSeries.radius[k] < radius)
+    while (k < samplesPerDirection && conicSampleSeries.radius[k] < radius)
         ++k;
     return k;
 }
