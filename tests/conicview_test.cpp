@@ -399,7 +399,9 @@ TEST(Conicview, InterruptedLeavesOnlyWholePictures)
         RunOptions options = conicview({"-o", "out", "--scale", "8"});
         if (haveAnimation())
             options.args.push_back("--animate");
-        const pid_t pid = startProgram(dir.path, open("/dev/null", O_WRONLY | O_CLOEXEC), options);
+        const int nullFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const pid_t pid = startProgram(dir.path, nullFd, options);
+        close(nullFd);
         ASSERT_GT(pid, 0);
 
         const auto writing = [&] {
