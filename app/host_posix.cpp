@@ -11,12 +11,18 @@ void ignoreWriteSignals()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool openStandardOutput() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
+namespace {
+
+bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+}  // namespace
+
+bool openStandardOutput() { return isOpen(STDOUT_FILENO); }
 
 void holdStandardStreams()
 {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+        if (!isOpen(fd)) {
             // The lowest free number: fd itself, as the ones below are open.
             const int held = open("/dev/null", O_RDWR);
             if (held >= 0 && held != fd)

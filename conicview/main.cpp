@@ -169,12 +169,9 @@ int main(int argc, char** argv)
         if (output.draw == nullptr && !options.animate)
             continue;
         const std::filesystem::path path = options.dir / output.name;
-        WriteFailure failure;
-        Picture picture;
-        if (output.draw != nullptr)
-            picture = enlarged(output.draw(tables), options.scale);
-        const Encoder encode = output.draw != nullptr ? pngEncoder(picture)
+        const Encoder encode = output.draw != nullptr ? pngEncoder(enlarged(output.draw(tables), options.scale))
                                                       : tunnelGifEncoder(tables, options.scale, options.frames);
+        WriteFailure failure;
         if (!writeWholeFile(path, encode, failure)) {
             const std::string name = failure.inDirectory ? (options.dir.empty() ? "." : options.dir.string())
                                                          : path.string();

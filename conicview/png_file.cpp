@@ -2,9 +2,11 @@
 
 #include <png.h>
 
-Encoder pngEncoder(const Picture& picture)
+#include <utility>
+
+Encoder pngEncoder(Picture picture)
 {
-    return [&picture](std::FILE* file, std::string& message) {
+    return [picture = std::move(picture)](std::FILE* file, std::string& message) {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         image.width = static_cast<png_uint_32>(picture.width);

@@ -4,5 +4,5 @@
 #include "table_pictures.h"
 #include "whole_file.h"
 
-// An encoder for writeWholeFile; it holds the picture by reference.
-Encoder pngEncoder(const Picture& picture);
+// An encoder for writeWholeFile; it keeps the picture.
+Encoder pngEncoder(Picture picture);

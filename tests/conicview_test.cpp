@@ -149,15 +149,6 @@ Animation decodeGif(const fs::path& path)
     return animation;
 }
 
-bool wholeGif(const fs::path& path)
-{
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    const bool whole = gif != nullptr && DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
-    if (gif)
-        DGifCloseFile(gif, &error);
-    return whole;
-}
 #endif
 
 // The names in dir, with a check that each picture among them is whole and
@@ -172,7 +163,7 @@ std::set<std::string> wholePicturesIn(const fs::path& dir)
         }
 #if CONICVIEW_ANIMATION
         if (name.ends_with(".gif")) {
-            EXPECT_TRUE(wholeGif(dir / name)) << name;
+            EXPECT_FALSE(decodeGif(dir / name).frames.empty()) << name;
         }
 #endif
     }
