@@ -17,7 +17,7 @@ configure:
 # Builds only conicarr; leaves conicarr.arr in the repository root.
 run: configure
 	$(CMAKE) --build $(BUILD) --parallel --target conicarr
-	./$(BUILD)/conicarr
+	"$(abspath $(BUILD))/conicarr"
 
 test: WANT += -DCONICARR_TESTS=ON
 test: all

@@ -1,12 +1,12 @@
 // conicarr: builds the conic array and saves it to "conicarr.arr" in the
 // current directory, reporting progress on standard output.
 
-#include <cstdio>
-#include <cstring>
+#include <conicarr/conic_array_file.h>
+#include <conicarr/conic_generator.h>
+#include <conicarr/conic_tables.h>
 
-#include "conic_array_file.h"
-#include "conic_generator.h"
-#include "conic_tables.h"
+#include <cstdio>
+
 #include "console_stream.h"
 #include "host.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* programName = "conicarr";
 
-ConicTables conicTables;
+conicarr::ConicTables conicTables;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ int main()
     ConsoleStream console = openConsole();
     holdStandardStreams();
 
-    ArrayFileStream arrayFile = openConicArray();
+    conicarr::ArrayFileStream arrayFile = conicarr::openConicArray();
 
     writeText(console, "The Quellith V1.00.");
     endLine(console);
@@ -32,17 +32,18 @@ int main()
     writeText(console, "Computing...  Wait a Minute...");
     endLine(console);
 
-    auto dot = [&console](int) { writeText(console, "."); };
-    buildConicTables(conicTables, reportTo(dot));
+    conicarr::buildConicTables(conicTables, conicarr::reportTo([&console](int) { writeText(console, "."); }));
     endLine(console);
 
     writeText(console, "Make conic header file..");
-    if (saveConicArray(arrayFile, conicTables)) {
+    const conicarr::ArrayFileStatus saved = conicarr::saveConicArray(arrayFile, conicTables);
+    if (saved.ok()) {
         writeText(console, "Array saved.");
         endLine(console);
         return 0;
     }
     endLine(console);
-    std::fprintf(stderr, "%s: %s: %s\n", programName, conicArrayName, std::strerror(arrayFile.error));
+    std::fprintf(stderr, "%s: %s: %s\n", programName, conicarr::conicArrayName,
+                 conicarr::arrayFileMessage(saved).text);
     return 1;
 }

@@ -10,10 +10,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "conic_generator.h"
-#include "conic_tables.h"
+#include <conicarr/conic_generator.h>
+#include <conicarr/conic_tables.h>
 #include "direction_sweep.h"
 #include "reference_sweep.h"
+
+using namespace conicarr;
 
 namespace {
 

@@ -1,8 +1,12 @@
 // conicarr_reference: the whole run, with the straightforward sweep.
-#include "conic_generator.h"
+#include <conicarr/conic_generator.h>
 #include "reference_sweep.h"
+
+namespace conicarr {
 
 void buildConicTables(ConicTables& tables, const DirectionDone& progress)
 {
     referenceSweep(tables, progress);
 }
+
+}  // namespace conicarr

@@ -1,38 +1,41 @@
-#include "conic_array_file.h"
+#include <conicarr/conic_array_file.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "file_access.h"
 
+namespace conicarr {
+
 namespace {
 
-void enterFailedState(ArrayFileStream& stream, int error)
+void enterFailedState(ArrayFileStatus& status, int error)
 {
-    if (!stream.failed)
-        stream.error = error;
-    stream.failed = true;
+    if (status.ok())
+        status.error = error;
 }
 
 // A failed stream skips the block; a short write (a full disk) fails it and
 // drops the rest.
-void writeBlock(ArrayFileStream& stream, const std::uint8_t* block, std::size_t size)
+void writeBlock(int fd, ArrayFileStatus& status, const std::uint8_t* block, std::size_t size)
 {
-    while (!stream.failed && size > 0) {
-        const long n = writeSome(stream.fd, block, size);
+    while (status.ok() && size > 0) {
+        const long n = writeSome(fd, block, size);
         if (n > 0) {
             block += n;
             size -= static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            enterFailedState(stream, n < 0 ? errno : ENOSPC);
+            enterFailedState(status, n < 0 ? errno : ENOSPC);
         }
     }
 }
 
 // Fills block from fd; on a failure or an early end of file, says which in
 // load. load.size counts the bytes read.
-bool readBlock(int fd, std::uint8_t* block, std::size_t size, ArrayLoad& load)
+bool readBlock(int fd, std::uint8_t* block, std::size_t size, ArrayFileStatus& load)
 {
     for (std::size_t filled = 0; filled < size;) {
         const long n = readSome(fd, block + filled, size - filled);
@@ -50,42 +53,73 @@ bool readBlock(int fd, std::uint8_t* block, std::size_t size, ArrayLoad& load)
 
 }  // namespace
 
+ArrayFileMessage arrayFileMessage(const ArrayFileStatus& status)
+{
+    ArrayFileMessage message{};
+    switch (status.error) {
+    case 0:
+        std::snprintf(message.text, sizeof message.text, "no error");
+        break;
+    case shortFile:
+        std::snprintf(message.text, sizeof message.text, "file is %zu bytes, needs %zu", status.size,
+                      conicArrayBytes);
+        break;
+    case streamNotOpen:
+        std::snprintf(message.text, sizeof message.text, "no file open: the stream was moved from or already saved");
+        break;
+    default:
+        std::snprintf(message.text, sizeof message.text, "%s", std::strerror(status.error));
+        break;
+    }
+    return message;
+}
+
+ArrayFileStream::~ArrayFileStream()
+{
+    if (fd_ >= 0)
+        closeFile(fd_);
+}
+
 ArrayFileStream openConicArray(const char* path)
 {
-    const int fd = openForUpdate(path);
-    if (fd < 0)
-        return ArrayFileStream{-1, true, errno};
-    return ArrayFileStream{fd, false, 0};
+    ArrayFileStream stream;
+    stream.fd_ = openForUpdate(path);
+    stream.status_ = ArrayFileStatus{stream.fd_ < 0 ? errno : 0};
+    return stream;
 }
 
-ArrayFileStream openConicArray()
+ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& tables)
 {
-    return openConicArray(conicArrayName);
-}
-
-bool saveConicArray(ArrayFileStream& stream, const ConicTables& tables)
-{
-    writeBlock(stream, tables.angle, sizeof tables.angle);
-    writeBlock(stream, tables.depth, sizeof tables.depth);
-    if (stream.fd >= 0) {
-        // No user-space buffer is kept, so closing is all that is left.
-        if (closeFile(stream.fd) != 0 && errno != EINTR)
-            enterFailedState(stream, errno);
-        stream.fd = -1;
-    } else {
-        enterFailedState(stream, EBADF);
+    ArrayFileStatus& status = stream.status_;
+    if (stream.fd_ < 0) {
+        // Never opened: the open's errno. Moved from or saved: streamNotOpen,
+        // and no descriptor, which may since name another file, is touched.
+        const ArrayFileStatus result = status;
+        status = ArrayFileStatus{streamNotOpen};
+        return result;
     }
-    return !stream.failed;
+    writeBlock(stream.fd_, status, tables.angle, sizeof tables.angle);
+    writeBlock(stream.fd_, status, tables.depth, sizeof tables.depth);
+    // No user-space buffer is kept, so closing is all that is left. A close
+    // interrupted by a signal has still released the descriptor.
+    if (closeFile(stream.fd_) != 0 && errno != EINTR)
+        enterFailedState(status, errno);
+    stream.fd_ = -1;
+    const ArrayFileStatus result = status;
+    status = ArrayFileStatus{streamNotOpen};
+    return result;
 }
 
-ArrayLoad loadConicArray(const char* path, ConicTables& tables)
+ArrayFileStatus loadConicArray(const char* path, ConicTables& tables)
 {
     const int fd = openForReading(path);
     if (fd < 0)
-        return ArrayLoad{errno, 0};
-    ArrayLoad load;
+        return ArrayFileStatus{errno};
+    ArrayFileStatus load;
     if (readBlock(fd, tables.angle, sizeof tables.angle, load))
         readBlock(fd, tables.depth, sizeof tables.depth, load);
     closeFile(fd);
     return load;
 }
+
+}  // namespace conicarr

@@ -7,9 +7,11 @@
 // program defining its own buildConicTables never pulls it in (see
 // conic_generator.h).
 
-#include "conic_generator.h"
+#include <conicarr/conic_generator.h>
 
 #include "direction_sweep.h"
+
+namespace conicarr {
 
 void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, const DirectionDone& progress)
 {
@@ -29,3 +31,5 @@ void buildConicTables(ConicTables& tables, const DirectionDone& progress)
 {
     buildConicTablesWith(bestSweepKernel(), tables, progress);
 }
+
+}  // namespace conicarr

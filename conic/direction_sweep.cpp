@@ -5,6 +5,8 @@
 
 #include "exact_arithmetic.h"
 
+namespace conicarr {
+
 DirectionTable sweepDirections()
 {
     // The angle step is single precision, θ double, as the sweep defines them.
@@ -88,3 +90,5 @@ const SweepKernel& bestSweepKernel()
     const KernelList list = runnableKernels();
     return *list.kernel[list.count - 1];
 }
+
+}  // namespace conicarr

@@ -9,9 +9,11 @@
 #include <bit>
 #include <cstdint>
 
-#include "conic_generator.h"
-#include "conic_tables.h"
+#include <conicarr/conic_generator.h>
+#include <conicarr/conic_tables.h>
 #include "sample_series.h"
+
+namespace conicarr {
 
 // ---- Geometry ---------------------------------------------------------
 
@@ -110,10 +112,16 @@ extern const SweepKernel portableKernel;
 // AVX2, where the compiler can build it; null elsewhere.
 extern const SweepKernel* const avx2Kernel;
 
+// Every kernel this build holds, null where one is not built, the portable
+// one first and then the faster ones.
+inline constexpr int builtKernelSlots = 2;
+
 // The kernels this processor runs, the fastest last.
 struct KernelList {
-    const SweepKernel* kernel[2];
+    const SweepKernel* kernel[builtKernelSlots];
     int count;
+    const SweepKernel* const* begin() const { return kernel; }
+    const SweepKernel* const* end() const { return kernel + count; }
 };
 KernelList runnableKernels();
 
@@ -132,3 +140,5 @@ bool isInnerCell(int x, int y, double radius);
 // Sets every inner cell for radius, and no other, to the values the whole
 // sweep leaves there.
 void stampInnerCells(ConicTables& tables, const DirectionTable& directions, double radius);
+
+}  // namespace conicarr

@@ -23,6 +23,8 @@
 
 #define CONIC_AVX2 __attribute__((target("avx2")))
 
+namespace conicarr {
+
 namespace {
 
 // ---- The ray buffer ---------------------------------------------------
@@ -170,8 +172,12 @@ const SweepKernel avx2{"avx2", sweepAvx2};
 
 const SweepKernel* const avx2Kernel = &avx2;
 
+}  // namespace conicarr
+
 #else
 
+namespace conicarr {
 const SweepKernel* const avx2Kernel = nullptr;
+}  // namespace conicarr
 
 #endif

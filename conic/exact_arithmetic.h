@@ -6,8 +6,8 @@
 
 #include <cfloat>
 
-#if defined(__FAST_MATH__)
-#error "the conic tables need IEEE arithmetic; build this file without fast math"
+#if defined(__FAST_MATH__) || defined(_M_FP_FAST)
+#error "the conic tables need IEEE arithmetic; build this file without fast math (MSVC: /fp:precise)"
 #endif
 static_assert(FLT_EVAL_METHOD == 0,
               "the conic tables need each operation rounded to its own type; "

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace conicarr {
+
 // Read and write, binary, created 0644 when missing, never truncated.
 int openForUpdate(const char* path);
 int openForReading(const char* path);
@@ -12,3 +14,5 @@ int openForReading(const char* path);
 long writeSome(int fd, const void* data, std::size_t size);
 long readSome(int fd, void* data, std::size_t size);
 int closeFile(int fd);
+
+}  // namespace conicarr

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace conicarr {
+
 int openForUpdate(const char* path)
 {
     // O_CREAT without O_TRUNC or O_EXCL: an existing file keeps its contents
@@ -18,3 +20,5 @@ long writeSome(int fd, const void* data, std::size_t size) { return write(fd, da
 long readSome(int fd, void* data, std::size_t size) { return read(fd, data, size); }
 
 int closeFile(int fd) { return close(fd); }
+
+}  // namespace conicarr

@@ -8,6 +8,8 @@
 #include <io.h>
 #include <sys/stat.h>
 
+namespace conicarr {
+
 int openForUpdate(const char* path)
 {
     // Without _O_TRUNC an existing file keeps its length. Read and write
@@ -29,3 +31,5 @@ long readSome(int fd, void* data, std::size_t size)
 }
 
 int closeFile(int fd) { return _close(fd); }
+
+}  // namespace conicarr

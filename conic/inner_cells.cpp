@@ -27,6 +27,8 @@
 #include "direction_sweep.h"
 #include "exact_arithmetic.h"
 
+namespace conicarr {
+
 namespace {
 
 constexpr double margin = 1e-9;
@@ -165,3 +167,5 @@ void stampInnerCells(ConicTables& tables, const DirectionTable& directions, doub
         }
     }
 }
+
+}  // namespace conicarr

@@ -5,6 +5,8 @@
 
 #include "exact_arithmetic.h"
 
+namespace conicarr {
+
 void referenceSweep(ConicTables& tables, const DirectionDone& progress)
 {
     for (float a = 0.0f; a < 2048.0f; a = a + 1.0f) {
@@ -26,3 +28,5 @@ void referenceSweep(ConicTables& tables, const DirectionDone& progress)
         reportDirection(progress, static_cast<int>(a));
     }
 }
+
+}  // namespace conicarr

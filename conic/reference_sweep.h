@@ -4,7 +4,11 @@
 // buildConicTables must equal it cell for cell; the tests hold it to that.
 #pragma once
 
-#include "conic_generator.h"
-#include "conic_tables.h"
+#include <conicarr/conic_generator.h>
+#include <conicarr/conic_tables.h>
+
+namespace conicarr {
 
 void referenceSweep(ConicTables& tables, const DirectionDone& progress = {});
+
+}  // namespace conicarr

@@ -9,6 +9,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace conicarr {
+
 inline constexpr float startRadius = 1.0f;
 inline constexpr float radiusBound = 200.0f;
 inline constexpr double radiusGrowth = 1.0053;  // 0x3FF015B573EAB368
@@ -52,3 +54,5 @@ static_assert(std::bit_cast<std::uint32_t>(static_cast<float>(conicSampleSeries.
 static_assert(std::bit_cast<std::uint32_t>(static_cast<float>(conicSampleSeries.radius[2])) == 0x3F815C43);
 static_assert(std::bit_cast<std::uint32_t>(static_cast<float>(conicSampleSeries.radius[1002])) == 0x4347A6E5);
 static_assert(conicSampleSeries.endRadius == 200.7100830078125f);
+
+}  // namespace conicarr

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "conic_array_file.h"
+#include <conicarr/conic_array_file.h>
 #include "png_file.h"
 #include "table_pictures.h"
 #include "tunnel_gif.h"
@@ -39,7 +39,7 @@ constexpr const char* usageText =
     "  --help       show this help\n";
 
 struct Options {
-    std::string file = conicArrayName;
+    std::string file = conicarr::conicArrayName;
     std::filesystem::path dir;  // empty: the current directory
     int scale = defaultScale;
     bool animate = false;
@@ -147,17 +147,14 @@ int main(int argc, char** argv)
     if (const int status = parseCommandLine(argc, argv, options); status >= 0)
         return status;
 
-    static ConicTables tables;
-    const ArrayLoad load = loadConicArray(options.file.c_str(), tables);
-    if (load.error == shortFile)
-        return fail(options.file, std::to_string(load.size) + " bytes, but an array file holds " +
-                                      std::to_string(conicArrayBytes));
-    if (load.error != 0)
-        return fail(options.file, std::strerror(load.error));
+    static conicarr::ConicTables tables;
+    const conicarr::ArrayFileStatus load = conicarr::loadConicArray(options.file.c_str(), tables);
+    if (!load.ok())
+        return fail(options.file, conicarr::arrayFileMessage(load).text);
 
     struct Output {
         const char* name;
-        Picture (*draw)(const ConicTables&);  // null: the animation
+        Picture (*draw)(const conicarr::ConicTables&);  // null: the animation
     };
     const Output outputs[] = {
         {"conic-angle.png", anglePicture},

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+using namespace conicarr;
+
 namespace {
 
 // Samples of a viridis-like scale at depth / 200 = 0, 1/8, ..., 1.
@@ -88,12 +90,12 @@ Rgb depthColour(int depth)
     return Rgb{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }
 
-Picture anglePicture(const ConicTables& tables)
+Picture anglePicture(const conicarr::ConicTables& tables)
 {
     return tablePicture([&](std::size_t i) { return angleColour(tables.angle[i]); });
 }
 
-Picture depthPicture(const ConicTables& tables)
+Picture depthPicture(const conicarr::ConicTables& tables)
 {
     return tablePicture([&](std::size_t i) { return depthColour(tables.depth[i]); });
 }
@@ -111,7 +113,7 @@ std::vector<Rgb> tunnelPalette()
     return palette;
 }
 
-TunnelFrame tunnelFrame(const ConicTables& tables, int turn, int advance)
+TunnelFrame tunnelFrame(const conicarr::ConicTables& tables, int turn, int advance)
 {
     TunnelFrame frame{screenColumns, screenRows, std::vector<std::uint8_t>(tableCells)};
     const auto wrap = [](int v) { return ((v % textureSize) + textureSize) % textureSize; };
@@ -132,7 +134,7 @@ TunnelStep tunnelStep(int f, int count)
                       depthOffset - depthStride * (f * loopDepthSteps / count)};
 }
 
-Picture tunnelPicture(const ConicTables& tables)
+Picture tunnelPicture(const conicarr::ConicTables& tables)
 {
     const std::vector<Rgb> palette = tunnelPalette();
     const TunnelStep still = tunnelStep(0, 1);

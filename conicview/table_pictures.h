@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "conic_tables.h"
+#include <conicarr/conic_tables.h>
 
 struct Rgb {
     std::uint8_t r, g, b;
@@ -26,8 +26,8 @@ Rgb angleColour(int angle);
 // steadily, so equal steps of depth look like equal steps.
 Rgb depthColour(int depth);
 
-Picture anglePicture(const ConicTables& tables);
-Picture depthPicture(const ConicTables& tables);
+Picture anglePicture(const conicarr::ConicTables& tables);
+Picture depthPicture(const conicarr::ConicTables& tables);
 
 // The tunnel: a checkerboard texture looked up through both tables at
 // (angle + turn, depth * stride + advance), shaded by depth so that the far
@@ -48,7 +48,7 @@ struct TunnelFrame {
 };
 
 // The texture moved turn units round the tunnel and advance units along it.
-TunnelFrame tunnelFrame(const ConicTables& tables, int turn, int advance);
+TunnelFrame tunnelFrame(const conicarr::ConicTables& tables, int turn, int advance);
 
 // The frame counts an animation may have.
 inline constexpr int minAnimationFrames = 16;
@@ -63,7 +63,7 @@ struct TunnelStep {
 TunnelStep tunnelStep(int f, int count);
 
 // The still frame, the animation's first.
-Picture tunnelPicture(const ConicTables& tables);
+Picture tunnelPicture(const conicarr::ConicTables& tables);
 
 // Each pixel becomes a scale x scale block.
 Picture enlarged(const Picture& picture, int scale);

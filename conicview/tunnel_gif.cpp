@@ -14,6 +14,8 @@
 
 const bool haveAnimation = true;
 
+using namespace conicarr;
+
 namespace {
 
 constexpr int transparentIndex = tunnelColours;
@@ -68,7 +70,7 @@ bool putFrame(GifFileType* gif, const TunnelFrame& frame, const TunnelFrame* pre
     return true;
 }
 
-bool putAnimation(GifFileType* gif, const ConicTables& tables, int scale, int frames)
+bool putAnimation(GifFileType* gif, const conicarr::ConicTables& tables, int scale, int frames)
 {
     const std::vector<Rgb> palette = tunnelPalette();
     ColorMapObject* colours = GifMakeMapObject(256, nullptr);
@@ -97,7 +99,7 @@ bool putAnimation(GifFileType* gif, const ConicTables& tables, int scale, int fr
 
 }  // namespace
 
-Encoder tunnelGifEncoder(const ConicTables& tables, int scale, int frames)
+Encoder tunnelGifEncoder(const conicarr::ConicTables& tables, int scale, int frames)
 {
     return [&tables, scale, frames](std::FILE* file, std::string& message) {
         int error = 0;

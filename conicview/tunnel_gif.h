@@ -1,7 +1,7 @@
 // The tunnel in motion, as a GIF that loops forever, through giflib.
 #pragma once
 
-#include "conic_tables.h"
+#include <conicarr/conic_tables.h>
 #include "table_pictures.h"
 #include "whole_file.h"
 
@@ -14,4 +14,4 @@ inline constexpr int defaultFrames = 64;
 // frameDelay hundredths of a second each. The encoder holds the tables by
 // reference.
 inline constexpr int frameDelay = 4;
-Encoder tunnelGifEncoder(const ConicTables& tables, int scale, int frames);
+Encoder tunnelGifEncoder(const conicarr::ConicTables& tables, int scale, int frames);

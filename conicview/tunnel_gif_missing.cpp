@@ -3,7 +3,7 @@
 
 const bool haveAnimation = false;
 
-Encoder tunnelGifEncoder(const ConicTables&, int, int)
+Encoder tunnelGifEncoder(const conicarr::ConicTables&, int, int)
 {
     return [](std::FILE*, std::string& message) {
         message = "this conicview was built without giflib";

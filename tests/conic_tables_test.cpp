@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "conic_generator.h"
-#include "conic_tables.h"
+#include <conicarr/conic_generator.h>
+#include <conicarr/conic_tables.h>
 #include "sample_series.h"
 #include "table_checks.h"
+
+using namespace conicarr;
 
 namespace {
 

@@ -13,11 +13,13 @@
 #include <thread>
 #include <unistd.h>
 
-#include "conic_tables.h"
+#include <conicarr/conic_tables.h>
 #include "program_runner.h"
 #include "table_checks.h"
 
 namespace fs = std::filesystem;
+
+using namespace conicarr;
 
 namespace {
 
@@ -181,6 +183,43 @@ TEST(ConicarrRun, ReportsAFileThatCannotBeSaved)
             EXPECT_EQ(fs::file_size(dir.path / "conicarr.arr"), 100000u);
         }
     }
+}
+
+// A created file is exactly 0644 under any umask that leaves those bits.
+TEST(ConicarrRun, CreatesTheFileWithMode0644)
+{
+    ScratchDir dir;
+    RunOptions options;
+    options.umask = 0;
+    const RunResult run = runProgram(dir.path, options);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(dir.path / "conicarr.arr").permissions()), 0644u);
+}
+
+// The same kind of ELF program as this test: one a preloaded library can
+// reach (not a 32-bit build, nor one run through qemu or a script).
+bool isNativeProgram(const fs::path& program)
+{
+    const std::string ours = readFile("/proc/self/exe").substr(0, 20);
+    const std::string theirs = readFile(program).substr(0, 20);
+    return ours.size() == 20 && theirs.size() == 20 && theirs.starts_with("\x7f" "ELF") &&
+           ours.compare(4, 2, theirs, 4, 2) == 0 && ours.compare(18, 2, theirs, 18, 2) == 0;
+}
+
+// A close that fails, the last word a network file system may have on a
+// lost write, is a failed save like any other.
+TEST(ConicarrRun, ReportsACloseThatFails)
+{
+    if (!isNativeProgram(programPath()))
+        GTEST_SKIP() << programPath() << " is not a native program a library can be preloaded into";
+    ScratchDir dir;
+    RunOptions options;
+    options.environment = {std::string("LD_PRELOAD=") + CLOSE_FAILS_WITH_EIO,
+                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+    const RunResult run = runProgram(dir.path, options);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, failedConsole);
+    EXPECT_EQ(run.err, std::string("conicarr: conicarr.arr: ") + std::strerror(EIO) + "\n");
 }
 
 // Whatever becomes of standard output, the file is saved and the run ends

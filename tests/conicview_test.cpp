@@ -17,11 +17,13 @@
 #include <thread>
 #include <unistd.h>
 
-#include "conic_tables.h"
+#include <conicarr/conic_tables.h>
 #include "program_runner.h"
 #include "table_checks.h"
 
 namespace fs = std::filesystem;
+
+using namespace conicarr;
 
 namespace {
 
@@ -440,8 +442,8 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         {"missing file", {"missing.arr"}, reason("missing.arr", ENOENT)},
         {"unreadable file", {"locked.arr"}, reason("locked.arr", EACCES), true},
         {"file is a directory", {"adir"}, reason("adir", EISDIR)},
-        {"short file", {"short.arr"}, "conicview: short.arr: 1000 bytes, but an array file holds 128000\n"},
-        {"empty file", {"empty.arr"}, "conicview: empty.arr: 0 bytes, but an array file holds 128000\n"},
+        {"short file", {"short.arr"}, "conicview: short.arr: file is 1000 bytes, needs 128000\n"},
+        {"empty file", {"empty.arr"}, "conicview: empty.arr: file is 0 bytes, needs 128000\n"},
         {"missing directory", {"-o", "nowhere"}, reason("nowhere", ENOENT)},
         {"directory not writable", {"-o", "sealed"}, reason("sealed", EACCES), true},
         {"picture cannot be written whole", {}, reason("conic-angle.png", EFBIG), false, 4096},

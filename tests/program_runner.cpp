@@ -8,6 +8,7 @@
 #include <fstream>
 #include <grp.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,9 +20,13 @@ constexpr uid_t nobodyId = 65534;
 
 // Runs in the child; program is resolved before the fork, as the child
 // changes directory.
-[[noreturn]] void execProgram(const std::string& program, const fs::path& dir,
-                              const std::vector<std::string>& args)
+[[noreturn]] void execProgram(const std::string& program, const fs::path& dir, const RunOptions& options)
 {
+    const std::vector<std::string>& args = options.args;
+    if (options.umask >= 0)
+        umask(static_cast<mode_t>(options.umask));
+    for (const std::string& variable : options.environment)
+        putenv(const_cast<char*>(variable.c_str()));
     // The signals' default actions, whatever the test runner inherited.
     for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
         std::signal(sig, SIG_DFL);
@@ -111,7 +116,7 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
         if (dropPrivileges &&
             (setgroups(0, nullptr) != 0 || setgid(nobodyId) != 0 || setuid(nobodyId) != 0))
             _exit(125);
-        execProgram(program, dir, options.args);
+        execProgram(program, dir, options);
     }
     close(outFd);
     close(errFd);
@@ -138,7 +143,7 @@ pid_t startProgram(const fs::path& dir, int stdoutFd, const RunOptions& options)
     if (pid == 0) {
         dup2(stdoutFd, STDOUT_FILENO);
         dup2(nullFd, STDERR_FILENO);
-        execProgram(program, dir, options.args);
+        execProgram(program, dir, options);
     }
     close(nullFd);
     return pid;

@@ -11,6 +11,8 @@
 #include "reference_sweep.h"
 #include "table_checks.h"
 
+using namespace conicarr;
+
 namespace {
 
 // The reference itself is pinned by the defining CRCs.

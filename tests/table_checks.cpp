@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
-#include "conic_generator.h"
+#include <conicarr/conic_generator.h>
 #include "reference_sweep.h"
+
+namespace conicarr {
 
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes)
 {
@@ -26,3 +28,5 @@ const ConicTables& referenceTables()
     (void)built;
     return tables;
 }
+
+}  // namespace conicarr

@@ -5,7 +5,9 @@
 #include <span>
 #include <string>
 
-#include "conic_tables.h"
+#include <conicarr/conic_tables.h>
+
+namespace conicarr {
 
 inline constexpr std::uint32_t angleTableCrc = 0xD0C023BD;
 inline constexpr std::uint32_t depthTableCrc = 0xB330B699;
@@ -42,3 +44,5 @@ inline std::string firstDifference(const ConicTables& got, const ConicTables& re
 {
     return firstDifference(got, reference, [](int, int) { return true; });
 }
+
+}  // namespace conicarr

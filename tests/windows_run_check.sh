@@ -52,6 +52,9 @@ wineboot --init >/dev/null 2>&1 || true
 
 echo "== a normal run"
 run fresh
+# wine without its 32-bit half exits 0 having run nothing.
+[ -s "$scratch/fresh.out" ] || [ -e "$scratch/fresh/conicarr.arr" ] ||
+    fail "fresh: wine did not run $exe at all (for a 32-bit program it needs wine32)"
 expect_status fresh 0
 expect_same fresh "$scratch/fresh.out" "$scratch/expected.out"
 [ "$(wc -c <"$scratch/fresh.out")" = 2143 ] || fail "fresh: console is not 2,143 bytes"

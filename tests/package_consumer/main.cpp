@@ -10,14 +10,17 @@
 #include <cstring>
 #include <zlib.h>
 
+// A name of the program's own that the library's must not clash with.
+const int screenColumns = 640;
+
 namespace {
 
-ConicTables tables;
-ConicTables loaded;
+conicarr::ConicTables tables;
+conicarr::ConicTables loaded;
 
 unsigned long crcOf(const std::uint8_t* bytes)
 {
-    return crc32(crc32(0L, Z_NULL, 0), bytes, static_cast<uInt>(tableCells));
+    return crc32(crc32(0L, Z_NULL, 0), bytes, static_cast<uInt>(conicarr::tableCells));
 }
 
 }  // namespace
@@ -25,15 +28,16 @@ unsigned long crcOf(const std::uint8_t* bytes)
 int main()
 {
     int directions = 0;
-    auto count = [&directions](int) { ++directions; };
-    buildConicTables(tables, reportTo(count));
-    std::printf("directions %d, angle %#lx, depth %#lx\n", directions, crcOf(tables.angle), crcOf(tables.depth));
+    conicarr::buildConicTables(tables, conicarr::reportTo([&directions](int) { ++directions; }));
+    std::printf("directions %d, angle %#lx, depth %#lx (screen %d wide here)\n", directions, crcOf(tables.angle),
+                crcOf(tables.depth), screenColumns);
 
-    ArrayFileStream file = openConicArray("consumer.arr");
-    const bool saved = saveConicArray(file, tables);
-    const ArrayLoad load = loadConicArray("consumer.arr", loaded);
-    if (!saved || load.error != 0) {
-        std::fprintf(stderr, "conic_consumer: consumer.arr: %s\n", std::strerror(saved ? load.error : file.error));
+    conicarr::ArrayFileStream file = conicarr::openConicArray("consumer.arr");
+    conicarr::ArrayFileStatus status = conicarr::saveConicArray(file, tables);
+    if (status.ok())
+        status = conicarr::loadConicArray("consumer.arr", loaded);
+    if (!status.ok()) {
+        std::fprintf(stderr, "conic_consumer: consumer.arr: %s\n", conicarr::arrayFileMessage(status).text);
         return 1;
     }
     const bool exact = directions == 2048 && crcOf(tables.angle) == 0xD0C023BD &&

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace conicarr {
+
 inline constexpr int screenColumns = 320;
 inline constexpr int screenRows = 200;
 inline constexpr std::size_t tableCells = screenColumns * screenRows;  // 64,000
@@ -20,3 +22,5 @@ inline constexpr std::size_t cellIndex(int x, int y)
 {
     return static_cast<std::size_t>(y) * screenColumns + static_cast<std::size_t>(x);
 }
+
+}  // namespace conicarr

@@ -4,10 +4,16 @@
 // The run's stand-ins in bench/ (the straightforward sweep and the program
 // that computes nothing) replace buildConicTables at link time: each defines
 // it in an object of its own, so the linker never takes conic_generator.o
-// from the library. Nothing else may live in that object for this to hold.
+// from the static library. Nothing else may live in that object for this to
+// hold.
 #pragma once
 
-#include "conic_tables.h"
+#include <type_traits>
+
+#include <conicarr/conic_export.h>
+#include <conicarr/conic_tables.h>
+
+namespace conicarr {
 
 // Called with each direction, 0 to 2047 in order, once it is done; the
 // call for 2047 comes after all the work, when the tables are finished. A
@@ -18,12 +24,15 @@ struct DirectionDone {
     void* context = nullptr;
 };
 
-// Reports to a callable, a lambda say, that outlives the call it is passed to.
+// Reports to any callable taking the direction, a lambda say, that outlives
+// the call it is passed to; a temporary passed straight to buildConicTables
+// lives exactly that long.
 template <typename Report>
-DirectionDone reportTo(Report& report)
+DirectionDone reportTo(Report&& report)
 {
-    return DirectionDone{[](void* context, int direction) { (*static_cast<Report*>(context))(direction); },
-                         &report};
+    using Callable = std::remove_reference_t<Report>;
+    return DirectionDone{[](void* context, int direction) { (*static_cast<Callable*>(context))(direction); },
+                         const_cast<void*>(static_cast<const volatile void*>(&report))};
 }
 
 inline void reportDirection(const DirectionDone& done, int direction)
@@ -32,5 +41,8 @@ inline void reportDirection(const DirectionDone& done, int direction)
         done.report(done.context, direction);
 }
 
-// Fills every cell of both tables, whatever they held before.
-void buildConicTables(ConicTables& tables, const DirectionDone& progress = {});
+// Fills every cell of both tables, whatever they held before, reporting each
+// direction to progress. Returns nothing and cannot fail.
+CONICARR_API void buildConicTables(ConicTables& tables, const DirectionDone& progress = {});
+
+}  // namespace conicarr

@@ -1,0 +1,98 @@
+// The array file "conicarr.arr": the angle table at offset 0, the depth table
+// at offset 64,000, raw bytes, no header. 128,000 bytes when created here.
+#pragma once
+
+#include <cstddef>
+
+#include <conicarr/conic_export.h>
+#include <conicarr/conic_tables.h>
+
+namespace conicarr {
+
+inline constexpr const char* conicArrayName = "conicarr.arr";
+inline constexpr std::size_t conicArrayBytes = 2 * tableCells;  // 128,000
+
+// What became of an open, a save or a load. error is 0 on success, the
+// system's errno of the first failure, or one of the two codes below, which
+// no errno takes.
+struct ArrayFileStatus {
+    int error = 0;
+    std::size_t size = 0;  // with shortFile: the bytes the file holds
+
+    bool ok() const { return error == 0; }
+};
+// The file ends before 128,000 bytes (loadConicArray).
+inline constexpr int shortFile = -1;
+// The stream holds no file: moved from, or already saved (saveConicArray).
+inline constexpr int streamNotOpen = -2;
+
+// Room for any message arrayFileMessage writes.
+struct ArrayFileMessage {
+    char text[128];
+};
+
+// The status as a sentence for "program: file: reason": the system's own
+// reason for an errno, "file is 1000 bytes, needs 128000" for a short file.
+CONICARR_API ArrayFileMessage arrayFileMessage(const ArrayFileStatus& status);
+
+// An open array file, or one in its failed state, owning its descriptor:
+// moved, never copied, and closed when dropped unsaved. status keeps the
+// first failure, so the caller can say why nothing was saved.
+class ArrayFileStream {
+public:
+    ArrayFileStream() = default;
+    ArrayFileStream(ArrayFileStream&& other) noexcept;
+    ArrayFileStream& operator=(ArrayFileStream&& other) noexcept;
+    ArrayFileStream(const ArrayFileStream&) = delete;
+    ArrayFileStream& operator=(const ArrayFileStream&) = delete;
+    CONICARR_API ~ArrayFileStream();
+
+    // error 0 while the file is open and every write so far went out whole;
+    // streamNotOpen once moved from or saved.
+    ArrayFileStatus status() const { return status_; }
+
+private:
+    friend CONICARR_API ArrayFileStream openConicArray(const char* path);
+    friend CONICARR_API ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& tables);
+    int fd_ = -1;
+    ArrayFileStatus status_{streamNotOpen};
+};
+
+// Opens "conicarr.arr" in the current directory (or the file at path) for
+// reading and writing in binary mode, creating it empty (0644 less the umask)
+// when missing and never truncating it. Fails, creating nothing, for any
+// other reason: the stream then comes back with that errno in status().
+CONICARR_API ArrayFileStream openConicArray(const char* path = conicArrayName);
+
+// Writes the angle table, then the depth table, each as one 64,000-byte
+// block, then closes the stream whatever its state. Returns ok() when the
+// file was open, both blocks went out whole and the close succeeded;
+// otherwise the first failure (the open's own, a write's, the close's). A
+// stream moved from or already saved writes nothing and returns
+// streamNotOpen. Afterwards the stream holds no file.
+CONICARR_API ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& tables);
+
+// Reads the tables from the first 128,000 bytes of the file at path; a longer
+// file's tail is not read. Returns ok(), the errno of a file that could not
+// be read, or shortFile with the file's size.
+CONICARR_API ArrayFileStatus loadConicArray(const char* path, ConicTables& tables);
+
+inline ArrayFileStream::ArrayFileStream(ArrayFileStream&& other) noexcept : fd_(other.fd_), status_(other.status_)
+{
+    other.fd_ = -1;
+    other.status_ = ArrayFileStatus{streamNotOpen};
+}
+
+inline ArrayFileStream& ArrayFileStream::operator=(ArrayFileStream&& other) noexcept
+{
+    if (this != &other) {
+        ArrayFileStream dropped(static_cast<ArrayFileStream&&>(*this));
+        fd_ = other.fd_;
+        status_ = other.status_;
+        other.fd_ = -1;
+        other.status_ = ArrayFileStatus{streamNotOpen};
+    }
+    return *this;
+}
+
+}  // namespace conicarr

@@ -1,0 +1,89 @@
+// How far the C library's sine and cosine may stray before a cell changes:
+// every value of the direction table shifted, and the generator's own
+// kernels and inner cells run on it, against the reference tables. 32 units
+// in the last place hold in every way tried; 33 toward minus infinity is
+// the first shift that changes a cell, (160, 99), which the last case
+// pins so that the margin stated is the one measured. Near zero the error
+// that counts is absolute, not a count of units: the cosines of directions
+// 512 and 1536 and the sine of 1024 are about 1e-9, and 1e-18 either way
+// changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "direction_sweep.h"
+#include "table_checks.h"
+
+using namespace conicarr;
+
+namespace {
+
+double shifted(double v, int units, double toward)
+{
+    for (int i = 0; i < units; ++i)
+        v = std::nextafter(v, toward);
+    return v;
+}
+
+constexpr double inf = HUGE_VAL;
+
+// Each value of direction a becomes shift(a, value).
+using Shift = std::function<double(int a, double value)>;
+
+DirectionTable perturbed(const Shift& shift)
+{
+    DirectionTable directions = sweepDirections();
+    for (int a = 0; a < directionCount; ++a) {
+        Direction& d = directions[static_cast<std::size_t>(a)];
+        d = Direction{shift(a, d.sine), shift(a, d.cosine)};
+    }
+    return directions;
+}
+
+// What each kernel and the inner cells make of the directions, as the first
+// cell that differs from the reference ("" when none does).
+std::vector<std::string> differences(const DirectionTable& directions)
+{
+    std::vector<std::string> found;
+    for (const SweepKernel* kernel : runnableKernels()) {
+        static ConicTables tables;
+        std::memset(&tables, 0xEE, sizeof tables);
+        kernel->sweep(tables, directions, {});
+        stampInnerCells(tables, directions, innerRadius);
+        found.push_back(std::string(kernel->name) + ": " + firstDifference(tables, referenceTables()));
+    }
+    return found;
+}
+
+TEST(SineCosineMargin, ThirtyTwoUnitsInTheLastPlaceChangeNoCell)
+{
+    struct Case {
+        const char* name;
+        Shift shift;
+    };
+    const Case cases[] = {
+        {"32 ulp down", [](int, double v) { return shifted(v, 32, -inf); }},
+        {"32 ulp up", [](int, double v) { return shifted(v, 32, inf); }},
+        {"32 ulp away from zero", [](int, double v) { return shifted(v, 32, std::copysign(inf, v)); }},
+        {"32 ulp down and up by turns", [](int a, double v) { return shifted(v, 32, a % 2 ? inf : -inf); }},
+        {"near zero, 1e-18 down", [](int, double v) { return std::fabs(v) < 1e-6 ? v - 1e-18 : v; }},
+        {"near zero, 1e-18 up", [](int, double v) { return std::fabs(v) < 1e-6 ? v + 1e-18 : v; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& d : differences(perturbed(c.shift)))
+            EXPECT_TRUE(d.ends_with(": ")) << d;
+    }
+}
+
+TEST(SineCosineMargin, ThirtyThreeUnitsDownChangeCell160_99)
+{
+    for (const std::string& d : differences(perturbed([](int, double v) { return shifted(v, 33, -inf); }))) {
+        EXPECT_NE(d.find(": cell (160, 99)"), std::string::npos) << d;
+    }
+}
+
+}  // namespace
