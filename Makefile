@@ -27,11 +27,11 @@ bench: WANT += -DCONICARR_BENCH=ON
 bench: all
 	bash bench/run_bench.sh $(BUILD)
 
-# The pictures of the array, in the repository root.
+# The array and its pictures, in the repository root; the animation needs
+# giflib, and without it the preview says so and writes the three PNGs.
 preview: WANT += -DCONICARR_VIEW=ON
-preview: run
-	$(CMAKE) --build $(BUILD) --parallel --target conicview
-	./$(BUILD)/conicview --animate
+preview: configure
+	$(CMAKE) --build $(BUILD) --parallel --target preview
 
 clean:
 	rm -rf $(BUILD)

@@ -20,7 +20,8 @@ portable=$(sed -n 's/^portable kernel: \([0-9.]*\)x faster.*/\1/p' "$scratch/ben
 if ! command -v hyperfine >/dev/null; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
         echo "== installing hyperfine"
-        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hyperfine >/dev/null
+        apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+            DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq hyperfine >/dev/null
     else
         echo "make bench needs hyperfine: sudo apt-get install hyperfine" >&2
         exit 1
@@ -55,7 +56,7 @@ if command -v valgrind >/dev/null; then
     ours=$(instructions "$conicarr")
     plain=$(instructions "$reference")
     io=$(instructions "$floor")
-    printf '%-12s %12s\n' conicarr "$ours" straightforward "$plain" "I/O floor" "$io"
+    printf '%-16s %12s\n' conicarr "$ours" straightforward "$plain" "I/O floor" "$io"
     count_ratio=$(awk -v a="$ours" -v b="$plain" 'BEGIN { printf "%.2f", a / b }')
 else
     echo "(valgrind is not installed: no instruction counts; apt-get install valgrind)"

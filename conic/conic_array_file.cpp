@@ -110,14 +110,20 @@ ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& table
     return result;
 }
 
+ArrayFileStatus readConicArray(int descriptor, ConicTables& tables)
+{
+    ArrayFileStatus load;
+    if (readBlock(descriptor, tables.angle, sizeof tables.angle, load))
+        readBlock(descriptor, tables.depth, sizeof tables.depth, load);
+    return load;
+}
+
 ArrayFileStatus loadConicArray(const char* path, ConicTables& tables)
 {
     const int fd = openForReading(path);
     if (fd < 0)
         return ArrayFileStatus{errno};
-    ArrayFileStatus load;
-    if (readBlock(fd, tables.angle, sizeof tables.angle, load))
-        readBlock(fd, tables.depth, sizeof tables.depth, load);
+    const ArrayFileStatus load = readConicArray(fd, tables);
     closeFile(fd);
     return load;
 }

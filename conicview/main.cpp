@@ -1,17 +1,18 @@
 // conicview: pictures of a conic array file, a frame of its tunnel, and the
 // tunnel in motion.
 
-#include <getopt.h>
+#include <conicarr/conic_array_file.h>
 
-#include <cerrno>
-#include <csignal>
+#include <getopt.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-#include <conicarr/conic_array_file.h>
+#include "host.h"
 #include "png_file.h"
 #include "table_pictures.h"
 #include "tunnel_gif.h"
@@ -25,8 +26,8 @@ constexpr int maxScale = 8;
 
 constexpr const char* usageText =
     "usage: conicview [-o DIR] [--scale N] [--animate [--frames N]] [FILE]\n"
-    "Reads a conic array file (FILE, default conicarr.arr) and writes\n"
-    "pictures of it into DIR (default: the current directory):\n"
+    "Reads a conic array file (FILE, default conicarr.arr; - for standard input)\n"
+    "and writes pictures of it into DIR (default: the current directory):\n"
     "  conic-angle.png   the angle table as a colour wheel\n"
     "  conic-depth.png   the depth table, dark near the centre, light far out\n"
     "  conic-tunnel.png  one frame of the tunnel effect the tables draw\n"
@@ -35,12 +36,13 @@ constexpr const char* usageText =
     "  -o DIR       write the pictures into DIR\n"
     "  --scale N    enlarge each picture N times, 1 to 8 (default 2)\n"
     "  --animate    also write conic-tunnel.gif\n"
-    "  --frames N   frames of the animation, 16 to 64 (default 64)\n"
-    "  --help       show this help\n";
+    "  --frames N   frames of the animation: 4, 8, 16 or 32 (default 32)\n"
+    "  -h, --help   show this help\n"
+    "  --version    show the version\n";
 
 struct Options {
-    std::string file = conicarr::conicArrayName;
-    std::filesystem::path dir;  // empty: the current directory
+    std::string file = conicarr::conicArrayName;  // "-": standard input
+    std::filesystem::path dir;                    // empty: the current directory
     int scale = defaultScale;
     bool animate = false;
     int frames = 0;  // 0: not given
@@ -50,6 +52,13 @@ int usageError(const std::string& why)
 {
     std::fprintf(stderr, "%s: %s\n%s", programName, why.c_str(), usageText);
     return 2;
+}
+
+// Text for standard output, then status 0, or 1 when it could not be written.
+int inform(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // A whole number from low to high, written plainly: no sign, no blanks.
@@ -70,20 +79,21 @@ int fail(const std::string& name, const std::string& reason)
     return 1;
 }
 
-enum LongOnly { scaleOption = 256, animateOption, framesOption, helpOption };
+enum LongOnly { scaleOption = 256, animateOption, framesOption, versionOption };
 
 const option longOptions[] = {
     {"scale", required_argument, nullptr, scaleOption},
     {"animate", no_argument, nullptr, animateOption},
     {"frames", required_argument, nullptr, framesOption},
-    {"help", no_argument, nullptr, helpOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, versionOption},
     {nullptr, 0, nullptr, 0},
 };
 
 std::string optionName(int value)
 {
     for (const option& o : longOptions)
-        if (o.name != nullptr && o.val == value)
+        if (o.name != nullptr && o.val == value && value >= scaleOption)
             return std::string("--") + o.name;
     return std::string("-") + static_cast<char>(value);
 }
@@ -93,7 +103,7 @@ std::string optionName(int value)
 int parseCommandLine(int argc, char** argv, Options& options)
 {
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":o:", longOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":ho:", longOptions, nullptr)) != -1;) {
         switch (c) {
         case 'o':
             options.dir = optarg;
@@ -106,13 +116,15 @@ int parseCommandLine(int argc, char** argv, Options& options)
             options.animate = true;
             break;
         case framesOption:
-            if (!parseCount(optarg, minAnimationFrames, maxAnimationFrames, options.frames))
-                return usageError("--frames takes a whole number from " + std::to_string(minAnimationFrames) + " to " +
-                                  std::to_string(maxAnimationFrames) + ", not '" + std::string(optarg) + "'");
+            if (!parseCount(optarg, minAnimationFrames, maxAnimationFrames, options.frames) ||
+                !isAnimationFrameCount(options.frames))
+                return usageError("--frames takes 4, 8, 16 or 32, the counts whose frames all differ and "
+                                  "move in equal steps, not '" + std::string(optarg) + "'");
             break;
-        case helpOption:
-            std::fputs(usageText, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+        case 'h':
+            return inform(usageText);
+        case versionOption:
+            return inform(std::string(programName) + " " + CONICVIEW_VERSION + "\n");
         case ':':
             return usageError("option " + optionName(optopt) + " needs a value");
         default:
@@ -133,14 +145,30 @@ int parseCommandLine(int argc, char** argv, Options& options)
     return -1;
 }
 
+// Reads the tables from the file, or from standard input for "-"; on a
+// failure returns the status to exit with, having said why.
+int loadTables(const std::string& file, conicarr::ConicTables& tables)
+{
+    const bool standardInput = file == "-";
+    const conicarr::ArrayFileStatus load = standardInput ? conicarr::readConicArray(STDIN_FILENO, tables)
+                                                         : conicarr::loadConicArray(file.c_str(), tables);
+    if (load.ok())
+        return 0;
+    std::string reason = conicarr::arrayFileMessage(load).text;
+    if (load.error == ENOENT && std::filesystem::path(file).filename() == conicarr::conicArrayName)
+        reason += " (conicarr makes it: run conicarr first)";
+    return fail(standardInput ? "standard input" : file, reason);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     // A file size limit is a failed write, reported as such. The paths
-    // printed are information: a standard output nobody reads stops nothing.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
+    // printed are information: a standard output nobody reads stops nothing,
+    // and a closed one is held, so that no picture can take its number.
+    ignoreWriteSignals();
+    holdStandardStreams();
     removeTemporaryFileOnSignals();
 
     Options options;
@@ -148,9 +176,8 @@ int main(int argc, char** argv)
         return status;
 
     static conicarr::ConicTables tables;
-    const conicarr::ArrayFileStatus load = conicarr::loadConicArray(options.file.c_str(), tables);
-    if (!load.ok())
-        return fail(options.file, conicarr::arrayFileMessage(load).text);
+    if (const int status = loadTables(options.file, tables); status != 0)
+        return status;
 
     struct Output {
         const char* name;

@@ -23,14 +23,20 @@ constexpr int depthOffset = 24;
 constexpr int textureSize = 256;  // both coordinates wrap here
 static_assert(textureSize % texturePeriod == 0);
 
-// One loop of the animation turns the texture two periods round the tunnel
-// and moves it eight periods forward, toward the viewer (the advance falls).
-// It moves along in whole depth steps, the least that shows: a depth index
-// stands for depthStride texture rows.
-constexpr int loopTurn = 2 * texturePeriod;
-constexpr int loopDepthSteps = 8 * texturePeriod / depthStride;
-static_assert(maxAnimationFrames <= loopDepthSteps, "every frame moves at least one depth step");
-static_assert(texturePeriod / depthStride < minAnimationFrames, "no frame moves a whole period");
+// One loop of the animation turns the texture one period round the tunnel
+// and moves it 32 depth steps forward, toward the viewer (the advance
+// falls): a depth index stands for depthStride texture rows, so a whole
+// depth step is the least motion along that shows. The checkerboard looks
+// the same moved half a period both ways, round and along (16 units and
+// 4 depth steps), so a frame comes back only once both motions are whole
+// periods together: with one step of 32 / count units and depth steps a
+// frame, after exactly count frames. count must therefore divide 32.
+constexpr int loopTurn = texturePeriod;
+constexpr int loopDepthSteps = 32;
+static_assert(loopTurn % maxAnimationFrames == 0 && loopDepthSteps % maxAnimationFrames == 0,
+              "every frame moves a whole unit round and a whole depth step along");
+static_assert(texturePeriod / depthStride == 8 && loopDepthSteps == 4 * 8,
+              "the loop moves four periods along, so a frame comes back only after a whole turn");
 
 constexpr Rgb lightTile{236, 184, 96};
 constexpr Rgb darkTile{52, 92, 150};
@@ -126,12 +132,16 @@ TunnelFrame tunnelFrame(const conicarr::ConicTables& tables, int turn, int advan
     return frame;
 }
 
+bool isAnimationFrameCount(int count)
+{
+    return count >= minAnimationFrames && count <= maxAnimationFrames && loopTurn % count == 0;
+}
+
 TunnelStep tunnelStep(int f, int count)
 {
-    // Floors of f * total / count: every step is total / count rounded down
-    // or up, the wrap from count - 1 to count (frame 0 again) included.
-    return TunnelStep{turnOffset + f * loopTurn / count,
-                      depthOffset - depthStride * (f * loopDepthSteps / count)};
+    // Every step, the wrap from count - 1 back to 0 included, is the same.
+    return TunnelStep{turnOffset + f * (loopTurn / count),
+                      depthOffset - depthStride * f * (loopDepthSteps / count)};
 }
 
 Picture tunnelPicture(const conicarr::ConicTables& tables)

@@ -50,13 +50,15 @@ struct TunnelFrame {
 // The texture moved turn units round the tunnel and advance units along it.
 TunnelFrame tunnelFrame(const conicarr::ConicTables& tables, int turn, int advance);
 
-// The frame counts an animation may have.
-inline constexpr int minAnimationFrames = 16;
-inline constexpr int maxAnimationFrames = 64;
+// The frame counts an animation may have: 4, 8, 16 and 32, the counts for
+// which every frame is its own and every step, the one from the last frame
+// back to the first included, moves the same distance.
+inline constexpr int minAnimationFrames = 4;
+inline constexpr int maxAnimationFrames = 32;
+bool isAnimationFrameCount(int count);
 
 // Where frame f of an animation of count frames stands. Over the loop the
-// texture moves whole periods round and along, so the step after the last
-// frame, back to the first, is one like the others.
+// texture moves one period round and four along, in equal steps.
 struct TunnelStep {
     int turn, advance;
 };

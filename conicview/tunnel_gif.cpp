@@ -8,6 +8,8 @@
 
 #include <gif_lib.h>
 
+#include <cerrno>
+#include <string>
 #include <vector>
 
 #include "table_pictures.h"
@@ -21,9 +23,27 @@ namespace {
 constexpr int transparentIndex = tunnelColours;
 static_assert(tunnelColours < 256);
 
+// Where giflib's output goes, and the errno of the write that fell short.
+struct GifOutput {
+    std::FILE* file;
+    int error = 0;
+};
+
 int writeToFile(GifFileType* gif, const GifByteType* bytes, int size)
 {
-    return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(size), static_cast<std::FILE*>(gif->UserData)));
+    auto& out = *static_cast<GifOutput*>(gif->UserData);
+    errno = 0;
+    const std::size_t n = std::fwrite(bytes, 1, static_cast<std::size_t>(size), out.file);
+    if (n != static_cast<std::size_t>(size) && out.error == 0)
+        out.error = errno;
+    return static_cast<int>(n);
+}
+
+// giflib's text for an error code; it has none for some codes, 0 among them.
+std::string gifError(int code)
+{
+    const char* text = GifErrorString(code);
+    return text != nullptr ? text : "giflib error " + std::to_string(code);
 }
 
 bool putLoopForever(GifFileType* gif)
@@ -74,8 +94,10 @@ bool putAnimation(GifFileType* gif, const conicarr::ConicTables& tables, int sca
 {
     const std::vector<Rgb> palette = tunnelPalette();
     ColorMapObject* colours = GifMakeMapObject(256, nullptr);
-    if (colours == nullptr)
+    if (colours == nullptr) {
+        gif->Error = E_GIF_ERR_NOT_ENOUGH_MEM;
         return false;
+    }
     for (int i = 0; i < 256; ++i) {
         const Rgb c = i < tunnelColours ? palette[static_cast<std::size_t>(i)] : Rgb{0, 0, 0};
         colours->Colors[i] = GifColorType{c.r, c.g, c.b};
@@ -101,11 +123,12 @@ bool putAnimation(GifFileType* gif, const conicarr::ConicTables& tables, int sca
 
 Encoder tunnelGifEncoder(const conicarr::ConicTables& tables, int scale, int frames)
 {
-    return [&tables, scale, frames](std::FILE* file, std::string& message) {
+    return [&tables, scale, frames](std::FILE* file, WriteFailure& failure) {
+        GifOutput out{file};
         int error = 0;
-        GifFileType* gif = EGifOpen(file, writeToFile, &error);
+        GifFileType* gif = EGifOpen(&out, writeToFile, &error);
         if (gif == nullptr) {
-            message = GifErrorString(error);
+            failure = WriteFailure{0, gifError(error), false};
             return false;
         }
         const bool put = putAnimation(gif, tables, scale, frames);
@@ -113,7 +136,7 @@ Encoder tunnelGifEncoder(const conicarr::ConicTables& tables, int scale, int fra
         // Closing writes the trailer and frees the encoder, in every case.
         const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
         if (!put || !closed)
-            message = GifErrorString(put ? error : putError);
+            failure = writeFailure(file, out.error, gifError(put ? error : putError));
         return put && closed;
     };
 }

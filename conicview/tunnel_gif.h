@@ -8,7 +8,7 @@
 // Whether this build has giflib: without it there is no animation.
 extern const bool haveAnimation;
 
-inline constexpr int defaultFrames = 64;
+inline constexpr int defaultFrames = 32;
 
 // frames frames of the tunnel, each scale x scale pixels a cell, shown
 // frameDelay hundredths of a second each. The encoder holds the tables by

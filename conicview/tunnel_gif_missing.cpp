@@ -5,8 +5,8 @@ const bool haveAnimation = false;
 
 Encoder tunnelGifEncoder(const conicarr::ConicTables&, int, int)
 {
-    return [](std::FILE*, std::string& message) {
-        message = "this conicview was built without giflib";
+    return [](std::FILE*, WriteFailure& failure) {
+        failure = WriteFailure{0, "this conicview was built without giflib", false};
         return false;
     };
 }

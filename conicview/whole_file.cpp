@@ -15,7 +15,8 @@ namespace {
 // tried and found taken by another file.
 std::array<char, 4096> pendingName;
 volatile std::sig_atomic_t pending = 0;
-constexpr int cleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int cleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
 extern "C" void removePendingAndDie(int sig)
 {
@@ -92,6 +93,16 @@ int settlePending(const std::filesystem::path& path, bool keep)
 
 }  // namespace
 
+WriteFailure writeFailure(std::FILE* file, int error, const std::string& message)
+{
+    WriteFailure failure;
+    if (std::ferror(file) && error != 0)
+        failure.error = error;
+    else
+        failure.message = message;
+    return failure;
+}
+
 void removeTemporaryFileOnSignals()
 {
     struct sigaction action {};
@@ -131,20 +142,21 @@ bool writeWholeFile(const std::filesystem::path& path, const Encoder& encode, Wr
     }
 
     // The first failure is the one reported; the file is closed in any case.
-    std::string message;
-    errno = 0;
-    bool written = encode(file, message);
-    int error = written ? 0 : errno;  // 0 with a message when the encoder itself failed
+    bool written = encode(file, failure);
     if (written && (std::fflush(file) != 0 || fchmod(fd, newFileMode()) != 0)) {
         written = false;
-        error = errno;
+        failure = WriteFailure{errno, "", false};
     }
     if (std::fclose(file) != 0 && written) {
         written = false;
-        error = errno;
+        failure = WriteFailure{errno, "", false};
     }
     const int renameError = settlePending(path, written);
     if (written && renameError == 0)
         return true;
-    return fail(failure, written ? renameError : error, message);
+    if (written)
+        return fail(failure, renameError);
+    if (failure.error == 0 && failure.message.empty())
+        failure.message = "the encoder failed and gave no reason";
+    return false;
 }

@@ -1,7 +1,7 @@
 // Writing a file that is either whole or absent: it is written under a
 // temporary name in its own directory and renamed into place once complete.
-// On a failure, or on SIGINT, SIGTERM or SIGHUP while it is being written,
-// nothing is left at either name.
+// On a failure, or on any signal that would end the process while it is
+// being written, nothing is left at either name.
 #pragma once
 
 #include <cstdio>
@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-// Why a file was not written: the errno, or 0 with the encoder's message.
+// Why a file was not written: the errno of the call that failed, or 0 with
+// a message of the encoder's own.
 struct WriteFailure {
     int error = 0;
     std::string message;
@@ -17,11 +18,19 @@ struct WriteFailure {
 };
 
 // Writes the file's contents to an open stream; on failure returns false
-// with errno set, or with message set when the encoder itself failed.
-using Encoder = std::function<bool(std::FILE* file, std::string& message)>;
+// with the reason in failure, taken where the failure happened.
+using Encoder = std::function<bool(std::FILE* file, WriteFailure& failure)>;
 
-// Installs the handlers that remove the temporary file on those signals and
-// then end the process as the signal itself would, so its status says so.
+// The failure of a write to file that just fell short: its errno, which the
+// stream's failed state vouches for, or else message.
+WriteFailure writeFailure(std::FILE* file, int error, const std::string& message);
+
+// Installs the handlers that remove the temporary file on every signal that
+// ends a process by default and that a person or the system sends (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
+// SIGPROF), and then end the process as the signal itself would: its status
+// says so, and SIGQUIT still dumps core. (SIGPIPE and SIGXFSZ are for the
+// caller to ignore, so that a write fails and is reported.)
 void removeTemporaryFileOnSignals();
 
 // Writes path through encode; permission bits 0666 less the umask, as for

@@ -224,27 +224,60 @@ TEST(Conicview, DrawsTheTablesAndTheTunnel)
 }
 
 #if CONICVIEW_ANIMATION
-std::size_t pixelsChanged(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+// Which of the tunnel's two tiles each (angle, depth) shows in a frame: 1
+// light (orange), 0 dark (blue), -1 where no cell has those values or the
+// shade is black, at the far end.
+using TileMap = std::vector<int>;
+TileMap tilesOf(const std::vector<std::uint8_t>& rgb)
 {
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i + 2 < a.size(); i += 3)
-        changed += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
-    return changed;
+    const ConicTables& t = builtTables();
+    TileMap tiles(256 * 256, -1);
+    for (std::size_t i = 0; i < tableCells; ++i) {
+        const int r = rgb[3 * i], b = rgb[3 * i + 2];
+        if (r != b)
+            tiles[static_cast<std::size_t>(t.angle[i]) * 256 + t.depth[i]] = r > b;
+    }
+    return tiles;
+}
+
+// Whether next is frame moved by turn units round and depthSteps along: the
+// tile next shows at (a, d) is the one frame shows at (a + turn, d - steps).
+bool movedBy(const TileMap& frame, const TileMap& next, int turn, int depthSteps)
+{
+    int compared = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int d = depthSteps; d < 256; ++d) {
+            const int want = next[static_cast<std::size_t>(a) * 256 + d];
+            const int had = frame[static_cast<std::size_t>((a + turn) & 255) * 256 + (d - depthSteps)];
+            if (want < 0 || had < 0)
+                continue;
+            if (want != had)
+                return false;
+            ++compared;
+        }
+    }
+    return compared > 10000;
 }
 
 // The tunnel in motion: a GIF that loops forever at the chosen scale and
-// frame count, whose first frame is the still tunnel picture exactly (so its
-// palette holds the tunnel's colours, undithered), whose every frame differs
-// from the one before, and whose step from the last frame back to the first
-// changes as much of the picture as the ordinary steps do.
-TEST(Conicview, AnimatesTheTunnelInASeamlessLoop)
+// frame count, 4/100 s a frame, whose first frame is the still tunnel
+// picture exactly (so its palette holds the tunnel's colours, undithered),
+// whose frames all differ, and in which every step, the one from the last
+// frame back to the first included, is the same motion.
+TEST(Conicview, AnimatesTheTunnelInASeamlessLoopOfDistinctFrames)
 {
     struct Case {
         std::vector<std::string> args;
-        int scale, frames;
+        int frames;
     };
-    for (const Case& c : {Case{{"--animate", "--scale", "1", "--frames", "16"}, 1, 16}, Case{{"--animate"}, 2, 64}}) {
-        SCOPED_TRACE(c.frames);
+    const Case cases[] = {
+        {{"--animate", "--scale", "1"}, 32},
+        {{"--animate", "--scale", "1", "--frames", "16"}, 16},
+        {{"--animate", "--scale", "1", "--frames", "8"}, 8},
+        {{"--animate", "--scale", "1", "--frames=4"}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames");
         ScratchDir dir;
         writeFile(dir.path / "conicarr.arr", tablesFile());
         const RunResult run = runProgram(dir.path, conicview(c.args));
@@ -252,25 +285,28 @@ TEST(Conicview, AnimatesTheTunnelInASeamlessLoop)
         EXPECT_EQ(run.out, "conic-angle.png\nconic-depth.png\nconic-tunnel.png\nconic-tunnel.gif\n");
 
         const Animation animation = decodeGif(dir.path / "conic-tunnel.gif");
-        EXPECT_EQ(animation.width, 320 * c.scale);
-        EXPECT_EQ(animation.height, 200 * c.scale);
+        EXPECT_EQ(animation.width, 320);
+        EXPECT_EQ(animation.height, 200);
         EXPECT_TRUE(animation.loopsForever);
         ASSERT_EQ(animation.frames.size(), static_cast<std::size_t>(c.frames));
-        for (const int delay : animation.delays)
-            EXPECT_EQ(delay, animation.delays.front());
-        EXPECT_GT(animation.delays.front(), 0);
+        EXPECT_EQ(animation.delays, std::vector<int>(animation.frames.size(), 4));
         EXPECT_EQ(animation.frames.front(), decodePng(dir.path / "conic-tunnel.png").rgb);
+        for (std::size_t f = 0; f < animation.frames.size(); ++f)
+            for (std::size_t g = f + 1; g < animation.frames.size(); ++g)
+                EXPECT_NE(animation.frames[f], animation.frames[g]) << "frames " << f << " and " << g;
 
-        std::size_t fewest = SIZE_MAX, most = 0;
-        for (std::size_t f = 1; f < animation.frames.size(); ++f) {
-            const std::size_t changed = pixelsChanged(animation.frames[f - 1], animation.frames[f]);
-            EXPECT_GT(changed, 0u) << "frame " << f << " repeats the one before";
-            fewest = std::min(fewest, changed);
-            most = std::max(most, changed);
-        }
-        const std::size_t wrap = pixelsChanged(animation.frames.back(), animation.frames.front());
-        EXPECT_GE(wrap, fewest * 9 / 10);
-        EXPECT_LE(wrap, most * 11 / 10);
+        std::vector<TileMap> tiles;
+        for (const auto& frame : animation.frames)
+            tiles.push_back(tilesOf(frame));
+        int turn = -1, steps = -1;
+        for (int t = 0; t < 32 && turn < 0; ++t)
+            for (int d = 0; d < 8 && turn < 0; ++d)
+                if ((t != 0 || d != 0) && movedBy(tiles[0], tiles[1], t, d))
+                    turn = t, steps = d;
+        ASSERT_GE(turn, 0) << "no motion takes frame 0 to frame 1";
+        for (std::size_t f = 1; f < tiles.size(); ++f)
+            EXPECT_TRUE(movedBy(tiles[f], tiles[(f + 1) % tiles.size()], turn, steps))
+                << "the step from frame " << f << " is not the step from frame 0";
     }
 }
 #endif
@@ -312,17 +348,75 @@ TEST(Conicview, TakesAFileADirectoryAndAScale)
     }
 }
 
-TEST(Conicview, HelpGoesToStandardOutput)
+TEST(Conicview, HelpAndVersionGoToStandardOutput)
 {
-    ScratchDir dir;
-    const RunResult run = runProgram(dir.path, conicview({"--help"}));
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out.rfind(usageLine, 0), 0u);
-    EXPECT_EQ(run.err, "");
+    struct Case {
+        std::string option, out;
+    };
+    for (const Case& c : {Case{"--help", usageLine}, Case{"-h", usageLine},
+                          Case{"--version", std::string("conicview ") + CONICARR_VERSION + "\n"}}) {
+        SCOPED_TRACE(c.option);
+        ScratchDir dir;
+        const RunResult run = runProgram(dir.path, conicview({c.option}));
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(fs::is_empty(dir.path));
+    }
+}
+
+// "-" is standard input, which may be a pipe or a file, read whole.
+TEST(Conicview, ReadsStandardInputForADash)
+{
+    struct Case {
+        std::string input;
+        int status;
+        std::string err;
+    };
+    for (const Case& c : {Case{tablesFile(), 0, ""},
+                          Case{tablesFile().substr(0, 1000), 1,
+                               "conicview: standard input: file is 1000 bytes, needs 128000\n"}}) {
+        ScratchDir dir;
+        writeFile(dir.path / "stdin", c.input);
+        RunOptions options = conicview({"--scale", "1", "-o", "out", "-"});
+        options.stdinFile = dir.path / "stdin";
+        fs::create_directory(dir.path / "out");
+        const RunResult run = runProgram(dir.path, options);
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.err, c.err);
+        if (c.status == 0) {
+            EXPECT_EQ(wholePicturesIn(dir.path / "out"), stillPictures);
+            expectNear(decodePng(dir.path / "out/conic-angle.png").at(160, 199), {255, 0, 0});
+        }
+    }
+}
+
+// Each picture gets the mode of any new file: 0666 less the umask.
+TEST(Conicview, GivesEachPictureTheModeOfANewFile)
+{
+    for (const int mask : {0, 027}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        ScratchDir dir;
+        writeFile(dir.path / "conicarr.arr", tablesFile());
+        RunOptions options = conicview({"--scale", "1"});
+        if (haveAnimation())
+            options.args.push_back("--animate");
+        options.umask = mask;
+        const RunResult run = runProgram(dir.path, options);
+        EXPECT_EQ(run.exitStatus, 0);
+        for (const auto& entry : fs::directory_iterator(dir.path)) {
+            if (entry.path().filename() != "conicarr.arr") {
+                EXPECT_EQ(static_cast<unsigned>(entry.status().permissions()), 0666u & ~static_cast<unsigned>(mask))
+                    << entry.path().filename();
+            }
+        }
+    }
 }
 
 TEST(Conicview, RefusesUsageMistakes)
 {
+    const std::string framesRefused =
+        "--frames takes 4, 8, 16 or 32, the counts whose frames all differ and move in equal steps, not ";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -337,9 +431,11 @@ TEST(Conicview, RefusesUsageMistakes)
         {{"--scale"}, "option --scale needs a value"},
         {{"-o"}, "option -o needs a value"},
         {{"a.arr", "b.arr"}, "one FILE at most, not also 'b.arr'"},
-        {{"--animate", "--frames", "15"}, "--frames takes a whole number from 16 to 64, not '15'"},
-        {{"--animate", "--frames=65"}, "--frames takes a whole number from 16 to 64, not '65'"},
-        {{"--frames", "64"}, "--frames goes with --animate"},
+        {{"--animate", "--frames", "15"}, framesRefused + "'15'"},
+        {{"--animate", "--frames", "64"}, framesRefused + "'64'"},
+        {{"--animate", "--frames=24"}, framesRefused + "'24'"},
+        {{"--animate", "--frames=2"}, framesRefused + "'2'"},
+        {{"--frames", "16"}, "--frames goes with --animate"},
     };
     if (!haveAnimation())
         mistakes.push_back({{"--animate"}, "--animate: this conicview was built without giflib (libgif-dev)"});
@@ -374,15 +470,20 @@ TEST(Conicview, WritesEveryPictureWhenStandardOutputFails)
 }
 
 // Interrupted while a picture is being written (its temporary file is in
-// the directory), conicview removes that file and ends by the signal; the
-// pictures finished before it stay, whole.
+// the directory) by any signal that ends a process, conicview removes that
+// file and ends by the signal; the pictures finished before it stay, whole.
 TEST(Conicview, InterruptedLeavesOnlyWholePictures)
 {
     struct Case {
         int sig;
         const char* after;  // the picture that must exist before the signal, or ""
     };
-    for (const Case c : {Case{SIGINT, ""}, Case{SIGTERM, "conic-depth.png"}, Case{SIGHUP, "conic-tunnel.png"}}) {
+    const Case cases[] = {
+        {SIGINT, ""},  {SIGTERM, "conic-depth.png"}, {SIGHUP, "conic-tunnel.png"}, {SIGQUIT, "conic-angle.png"},
+        {SIGALRM, ""}, {SIGUSR1, "conic-depth.png"}, {SIGUSR2, ""},                {SIGXCPU, ""},
+        {SIGVTALRM, ""}, {SIGPROF, "conic-angle.png"},
+    };
+    for (const Case c : cases) {
         SCOPED_TRACE(strsignal(c.sig));
         if (!haveAnimation() && c.after == std::string("conic-tunnel.png"))
             continue;  // without the animation, nothing is written after it
@@ -440,6 +541,9 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
     };
     const Case cases[] = {
         {"missing file", {"missing.arr"}, reason("missing.arr", ENOENT)},
+        {"missing conicarr.arr", {"adir/conicarr.arr"},
+         "conicview: adir/conicarr.arr: " + std::string(std::strerror(ENOENT)) +
+             " (conicarr makes it: run conicarr first)\n"},
         {"unreadable file", {"locked.arr"}, reason("locked.arr", EACCES), true},
         {"file is a directory", {"adir"}, reason("adir", EISDIR)},
         {"short file", {"short.arr"}, "conicview: short.arr: file is 1000 bytes, needs 128000\n"},

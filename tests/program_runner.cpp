@@ -23,12 +23,21 @@ constexpr uid_t nobodyId = 65534;
 [[noreturn]] void execProgram(const std::string& program, const fs::path& dir, const RunOptions& options)
 {
     const std::vector<std::string>& args = options.args;
+    if (!options.stdinFile.empty()) {
+        const int in = open(options.stdinFile.c_str(), O_RDONLY);
+        if (in < 0 || dup2(in, STDIN_FILENO) < 0)
+            _exit(126);
+    }
+    // No core files from a test's SIGQUIT.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     if (options.umask >= 0)
         umask(static_cast<mode_t>(options.umask));
     for (const std::string& variable : options.environment)
         putenv(const_cast<char*>(variable.c_str()));
     // The signals' default actions, whatever the test runner inherited.
-    for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
+    for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                          SIGVTALRM, SIGPROF})
         std::signal(sig, SIG_DFL);
     if (chdir(dir.c_str()) != 0)
         _exit(126);

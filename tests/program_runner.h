@@ -25,6 +25,7 @@ struct RunOptions {
     StdoutTarget stdoutTarget = StdoutTarget::File;
     bool unprivileged = false;  // as root, run as nobody so permission bits hold
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::filesystem::path stdinFile;       // empty: the test's own standard input
     int umask = -1;                        // -1: the test's own
     std::vector<std::string> environment;  // NAME=value, added to the test's own
 };

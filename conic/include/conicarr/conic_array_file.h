@@ -77,6 +77,10 @@ CONICARR_API ArrayFileStatus saveConicArray(ArrayFileStream& stream, const Conic
 // be read, or shortFile with the file's size.
 CONICARR_API ArrayFileStatus loadConicArray(const char* path, ConicTables& tables);
 
+// loadConicArray from a descriptor already open for reading, standard input
+// say, from where it stands; the descriptor stays open.
+CONICARR_API ArrayFileStatus readConicArray(int descriptor, ConicTables& tables);
+
 inline ArrayFileStream::ArrayFileStream(ArrayFileStream&& other) noexcept : fd_(other.fd_), status_(other.status_)
 {
     other.fd_ = -1;
