@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "exact_arithmetic.h"
 
@@ -23,10 +24,20 @@ DirectionTable sweepDirections()
 // prefix of the series. Sample 0, at radius 1, is always on it. The ray
 // leaves the screen near radius `exit`; the sample count there, from the
 // series' growth, is a guess that the exact test then corrects.
-int samplesOnScreen(Direction dir)
+int samplesOnScreenNear(Direction dir, int near)
 {
     const auto& radius = conicSampleSeries.radius;
-    const auto onScreenAt = [&](int k) { return onScreen(sampleCell(dir, radius[k])); };
+    const auto onScreenAt = [&](int k) { return onScreen(sampleCell(dir, radius[static_cast<std::size_t>(k)])); };
+    int on = std::clamp(near, 1, samplesPerDirection);
+    while (on < samplesPerDirection && onScreenAt(on))
+        ++on;
+    while (on > 1 && !onScreenAt(on - 1))
+        --on;
+    return on;
+}
+
+int samplesOnScreen(Direction dir)
+{
     // Columns 0 to 319 hold positions above -1 and below 320; rows likewise.
     const auto limit = [](double perUnit, double ahead, double behind) {
         return perUnit > 0 ? ahead / perUnit : perUnit < 0 ? behind / -perUnit : HUGE_VAL;
@@ -34,12 +45,7 @@ int samplesOnScreen(Direction dir)
     const double exit = std::min(limit(dir.sine, screenColumns - centreColumn, centreColumn + 1),
                                  limit(dir.cosine, screenRows - centreRow, centreRow + 1));
     const double guess = std::log(exit) / std::log(radiusGrowth);
-    int on = static_cast<int>(std::clamp(guess, 1.0, double{samplesPerDirection}));
-    while (on < samplesPerDirection && onScreenAt(on))
-        ++on;
-    while (on > 1 && !onScreenAt(on - 1))
-        --on;
-    return on;
+    return samplesOnScreenNear(dir, static_cast<int>(std::clamp(guess, 1.0, double{samplesPerDirection})));
 }
 
 namespace {
@@ -50,10 +56,11 @@ void sweepPortable(ConicTables& tables, const DirectionTable& directions, const 
 {
     const auto& radius = conicSampleSeries.radius;
     const auto& depth = conicSampleSeries.depth;
+    int count = samplesOnScreen(directions[0]);
     for (int a = 0; a < directionCount; ++a) {
         const Direction dir = directions[static_cast<std::size_t>(a)];
         const std::uint8_t angle = angleIndexOf(a);
-        const int count = samplesOnScreen(dir);
+        count = samplesOnScreenNear(dir, count);
         for (int k = firstSweptSample; k < count; ++k) {
             const CellIndex c = sampleCellIndex(dir, radius[static_cast<std::size_t>(k)]);
             tables.angle[c] = angle;
@@ -63,25 +70,30 @@ void sweepPortable(ConicTables& tables, const DirectionTable& directions, const 
     }
 }
 
-bool runsAvx2()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    return avx2Kernel != nullptr && __builtin_cpu_supports("avx2");
-#else
-    return false;
+bool runsAnywhere() { return true; }
+
+// Every kernel of this build, the portable one first, then by speed.
+const SweepKernel* const builtKernels[] = {
+    &portableKernel,
+#if CONIC_BUILDS_AVX2
+    &avx2Kernel,
 #endif
-}
+#if CONIC_BUILDS_NEON
+    &neonKernel,
+#endif
+};
+static_assert(std::size(builtKernels) == builtKernelCount);
 
 }  // namespace
 
-const SweepKernel portableKernel{"portable", sweepPortable};
+const SweepKernel portableKernel{"portable", runsAnywhere, sweepPortable};
 
 KernelList runnableKernels()
 {
-    KernelList list{{&portableKernel, nullptr}, 1};
-    if (runsAvx2())
-        list.kernel[list.count++] = avx2Kernel;
+    KernelList list{{}, 0};
+    for (const SweepKernel* kernel : builtKernels)
+        if (kernel->runs())
+            list.kernel[list.count++] = kernel;
     return list;
 }
 

@@ -79,6 +79,10 @@ inline CellIndex sampleCellIndex(Direction dir, double radius)
 // screen reaches 100 from the centre.
 int samplesOnScreen(Direction dir);
 
+// The same count, walked from near, the count of a neighbouring direction:
+// from one direction to the next it changes by a few samples at most.
+int samplesOnScreenNear(Direction dir, int near);
+
 // Samples nearer the centre than innerRadius are not swept: every cell they
 // can reach is an inner cell, whose final values stampInnerCells sets. The
 // sweep starts at a whole vector of samples below the first one at that
@@ -101,24 +105,42 @@ inline constexpr int firstSweptSample = firstOuterSample(innerRadius) / vectorSl
 // angle index and each sample's depth index into the sample's cell, for
 // the samples from firstSweptSample to the edge of the screen, so that the
 // last write to each cell is the one the sweep makes last. It calls swept
-// with each direction once it is stamped.
+// with each direction once it is stamped. runs says whether this processor
+// can run it.
 struct SweepKernel {
     const char* name;
+    bool (*runs)();
     void (*sweep)(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept);
 };
 
+// The kernels a build holds: the portable one always, and each vector one
+// where the compiler can build it for the target. A new kernel is a file of
+// its own on traced_sweep.h, a line here and a line in the list in
+// direction_sweep.cpp.
+#if defined(__x86_64__) || defined(__i386__)
+#define CONIC_BUILDS_AVX2 1
+#else
+#define CONIC_BUILDS_AVX2 0
+#endif
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#define CONIC_BUILDS_NEON 1
+#else
+#define CONIC_BUILDS_NEON 0
+#endif
+
 // Plain C++ for any target: every write made, in sweep order.
 extern const SweepKernel portableKernel;
-// AVX2, where the compiler can build it; null elsewhere.
-extern const SweepKernel* const avx2Kernel;
+#if CONIC_BUILDS_AVX2
+extern const SweepKernel avx2Kernel;  // x86 processors with AVX2
+#endif
+#if CONIC_BUILDS_NEON
+extern const SweepKernel neonKernel;  // aarch64, where NEON is always there
+#endif
+inline constexpr int builtKernelCount = 1 + CONIC_BUILDS_AVX2 + CONIC_BUILDS_NEON;
 
-// Every kernel this build holds, null where one is not built, the portable
-// one first and then the faster ones.
-inline constexpr int builtKernelSlots = 2;
-
-// The kernels this processor runs, the fastest last.
+// The kernels this processor runs, the portable one first, the fastest last.
 struct KernelList {
-    const SweepKernel* kernel[builtKernelSlots];
+    const SweepKernel* kernel[builtKernelCount];
     int count;
     const SweepKernel* const* begin() const { return kernel; }
     const SweepKernel* const* end() const { return kernel + count; }

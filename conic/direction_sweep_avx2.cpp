@@ -1,71 +1,24 @@
-// The sweep kernel for processors with AVX2, chosen at run time. Each
-// direction is traced into a buffer of cell indices before the one before it
-// is stamped, so that the stamp can leave out every write that a later one is
-// certain to overwrite: by the next sample, or by the same sample or the one
-// before it in the next direction. The writes left keep the sweep's order,
-// and the last write to each cell is among them, so the tables are the same;
-// of 1.9 million writes about 68,000 remain. Three vector compares find them,
-// sixteen samples at a time, which is what makes the split pay.
-//
-// The positions use the same IEEE operations as the portable kernel (a
-// product and a sum rounded to double, truncation toward zero), so the cells
-// are the same bit for bit.
+// The AVX2 unit of the traced sweep (traced_sweep.h), chosen at run time:
+// the trace eight samples a step in 4-double vectors, the skipping rule
+// sixteen samples a compare. The positions use the same IEEE operations as
+// the portable kernel (a product and a sum rounded to double, truncation
+// toward zero), so the cells are the same bit for bit.
 
 #include "direction_sweep.h"
 
 #include "exact_arithmetic.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if CONIC_BUILDS_AVX2
 
-#include <algorithm>
 #include <immintrin.h>
-#include <utility>
+
+#include "traced_sweep.h"
 
 #define CONIC_AVX2 __attribute__((target("avx2")))
 
 namespace conicarr {
 
 namespace {
-
-// ---- The ray buffer ---------------------------------------------------
-
-// noCell, above every index, marks a slot without a sample.
-constexpr CellIndex noCell = 0xFFFF;
-static_assert(tableCells <= noCell);
-
-// The cell index of each swept sample on the screen, in sample order, with
-// noCell in every slot before the first and after the last: the padding lets
-// a whole vector, and its neighbours one sample either side, be read.
-constexpr int directionSlots = 1040;
-static_assert(directionSlots >= vectorSlots + samplesPerDirection + 1 + vectorSlots);
-
-struct DirectionCells {
-    alignas(32) CellIndex slot[directionSlots];
-    int count;  // samples on the screen: always a prefix of the series
-};
-
-// Sample k's cell is sampleCells(ray)[k] for k from firstSweptSample up;
-// every other slot, [count] and [firstSweptSample - 1] among them, holds
-// noCell.
-CellIndex* sampleCells(DirectionCells& ray) { return ray.slot + vectorSlots; }
-const CellIndex* sampleCells(const DirectionCells& ray) { return ray.slot + vectorSlots; }
-
-// The empty ray, also the one after the last direction.
-void clearDirection(DirectionCells& ray)
-{
-    std::fill(std::begin(ray.slot), std::end(ray.slot), noCell);
-    ray.count = 0;
-}
-
-// The slots before firstSweptSample keep the noCell of clearDirection, as no
-// trace writes them.
-void finishDirection(DirectionCells& ray, int count)
-{
-    std::fill(sampleCells(ray) + count, std::end(ray.slot), noCell);
-    ray.count = count;
-}
-
-// ---- Trace ------------------------------------------------------------
 
 CONIC_AVX2 __m128i truncatedPositions(__m256d perUnit, __m256d radius, __m256d centre)
 {
@@ -89,14 +42,12 @@ CONIC_AVX2 __m256i eightCells(const RayVectors& v, const double* radius)
     return _mm256_add_epi32(_mm256_mullo_epi32(y, v.rowCells), x);
 }
 
-CONIC_AVX2 void trace(Direction dir, DirectionCells& out)
+CONIC_AVX2 void trace(Direction dir, int count, RayCells& ray)
 {
-    const int count = samplesOnScreen(dir);
     const double* radius = conicSampleSeries.radius.data();
     const RayVectors v{_mm256_set1_pd(dir.sine), _mm256_set1_pd(dir.cosine), _mm256_set1_pd(centreColumn),
                        _mm256_set1_pd(centreRow), _mm256_set1_epi32(screenColumns)};
-    CellIndex* cells = sampleCells(out);
-
+    CellIndex* cells = sampleCells(ray);
     int k = firstSweptSample;
     for (; k + 16 <= count; k += 16) {
         // Every index is below 64,000, so the unsigned narrowing is exact;
@@ -106,78 +57,60 @@ CONIC_AVX2 void trace(Direction dir, DirectionCells& out)
     }
     for (; k < count; ++k)
         cells[k] = sampleCellIndex(dir, radius[k]);
-    finishDirection(out, count);
 }
-
-// ---- Stamp ------------------------------------------------------------
 
 CONIC_AVX2 __m256i cellsAt(const CellIndex* cells)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
 }
 
-// Sixteen samples a step: a sample is written unless the next one, or the
-// same one or the one before it in the next direction, lands in its cell.
-// The noCell padding past the end of the ray matches itself, so no sample
-// past the last is ever written.
-CONIC_AVX2 void stamp(ConicTables& tables, const DirectionCells& ray, const DirectionCells& next,
-                      std::uint8_t angleIndex)
+// Appends the kept ones among the eight samples from k, whose mask is keep.
+CONIC_AVX2 int appendKept(unsigned keep, int k, SampleNumber* kept)
 {
-    const std::uint8_t* depth = conicSampleSeries.depth.data();
+    const __m128i lanes = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(keptLanes.lane[keep])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(kept),
+                     _mm_add_epi16(lanes, _mm_set1_epi16(static_cast<short>(k))));
+    return keptLanes.count[keep];
+}
+
+// The noCell padding past the end of the ray matches itself, so no sample
+// past the last is ever kept.
+CONIC_AVX2 int keep(const RayCells& ray, const RayCells& next, SampleNumber* kept)
+{
     const CellIndex* cells = sampleCells(ray);
     const CellIndex* later = sampleCells(next);
+    int n = 0;
     for (int k = firstSweptSample; k < ray.count; k += 16) {
         const __m256i cell = cellsAt(cells + k);
         const __m256i overwritten = _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpeq_epi16(cell, cellsAt(cells + k + 1)),
                             _mm256_cmpeq_epi16(cell, cellsAt(later + k))),
             _mm256_cmpeq_epi16(cell, cellsAt(later + k - 1)));
-        // Two mask bits a sample; the even one stands for it.
-        unsigned keep = ~static_cast<unsigned>(_mm256_movemask_epi8(overwritten)) & 0x55555555u;
-        for (; keep != 0; keep &= keep - 1) {
-            const int j = k + __builtin_ctz(keep) / 2;
-            // Both loads before the byte stores, which may alias anything.
-            const CellIndex c = cells[j];
-            const std::uint8_t d = depth[j];
-            tables.angle[c] = angleIndex;
-            tables.depth[c] = d;
-        }
+        // One byte a sample, within each 128-bit lane: bits 0-7 are samples
+        // 0 to 7, bits 16-23 samples 8 to 15.
+        const unsigned mask = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_packs_epi16(overwritten, _mm256_setzero_si256())));
+        n += appendKept(~mask & 0xFF, k, kept + n);
+        n += appendKept(~(mask >> 16) & 0xFF, k + 8, kept + n);
     }
+    return n;
 }
 
-// ---- The sweep --------------------------------------------------------
-
-CONIC_AVX2 void sweepAvx2(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept)
+bool runsAvx2()
 {
-    DirectionCells buffers[2];
-    DirectionCells* ray = &buffers[0];
-    DirectionCells* next = &buffers[1];
-    clearDirection(*ray);
-    clearDirection(*next);
-    trace(directions[0], *ray);
-    for (int a = 0; a < directionCount; ++a) {
-        if (a + 1 < directionCount)
-            trace(directions[static_cast<std::size_t>(a) + 1], *next);
-        else
-            clearDirection(*next);
-        stamp(tables, *ray, *next, angleIndexOf(a));
-        reportDirection(swept, a);
-        std::swap(ray, next);
-    }
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 }
 
-const SweepKernel avx2{"avx2", sweepAvx2};
+void sweepAvx2(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept)
+{
+    sweepTraced(VectorUnit{trace, keep}, tables, directions, swept);
+}
 
 }  // namespace
 
-const SweepKernel* const avx2Kernel = &avx2;
+const SweepKernel avx2Kernel{"avx2", runsAvx2, sweepAvx2};
 
-}  // namespace conicarr
-
-#else
-
-namespace conicarr {
-const SweepKernel* const avx2Kernel = nullptr;
 }  // namespace conicarr
 
 #endif

@@ -1,0 +1,85 @@
+// The NEON unit of the traced sweep (traced_sweep.h), for aarch64, where
+// NEON is always there: the trace two doubles a vector, the skipping rule
+// eight samples a compare. The positions use the same IEEE operations as
+// the portable kernel (a product and a sum rounded to double, then
+// truncation toward zero, which FCVTZS does), so the cells are the same.
+
+#include "direction_sweep.h"
+
+#include "exact_arithmetic.h"
+
+#if CONIC_BUILDS_NEON
+
+#include <arm_neon.h>
+
+#include "traced_sweep.h"
+
+namespace conicarr {
+
+namespace {
+
+// The cells of the two samples at radius[0] and radius[1].
+inline uint32x2_t twoCells(float64x2_t sine, float64x2_t cosine, const double* radius)
+{
+    const float64x2_t r = vld1q_f64(radius);
+    const int64x2_t x = vcvtq_s64_f64(vaddq_f64(vmulq_f64(sine, r), vdupq_n_f64(centreColumn)));
+    const int64x2_t y = vcvtq_s64_f64(vaddq_f64(vmulq_f64(cosine, r), vdupq_n_f64(centreRow)));
+    // On the screen both are small and positive, so narrowing is exact.
+    return vmla_n_u32(vmovn_u64(vreinterpretq_u64_s64(x)), vmovn_u64(vreinterpretq_u64_s64(y)), screenColumns);
+}
+
+void trace(Direction dir, int count, RayCells& ray)
+{
+    const double* radius = conicSampleSeries.radius.data();
+    const float64x2_t sine = vdupq_n_f64(dir.sine);
+    const float64x2_t cosine = vdupq_n_f64(dir.cosine);
+    CellIndex* cells = sampleCells(ray);
+    int k = firstSweptSample;
+    for (; k + 8 <= count; k += 8) {
+        const uint32x4_t low = vcombine_u32(twoCells(sine, cosine, radius + k), twoCells(sine, cosine, radius + k + 2));
+        const uint32x4_t high =
+            vcombine_u32(twoCells(sine, cosine, radius + k + 4), twoCells(sine, cosine, radius + k + 6));
+        vst1q_u16(cells + k, vcombine_u16(vmovn_u32(low), vmovn_u32(high)));
+    }
+    for (; k < count; ++k)
+        cells[k] = sampleCellIndex(dir, radius[k]);
+}
+
+// The noCell padding past the end of the ray matches itself, so no sample
+// past the last is ever kept.
+int keep(const RayCells& ray, const RayCells& next, SampleNumber* kept)
+{
+    const CellIndex* cells = sampleCells(ray);
+    const CellIndex* later = sampleCells(next);
+    static constexpr std::uint8_t laneBits[8] = {1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x8_t bits = vld1_u8(laneBits);
+    int n = 0;
+    for (int k = firstSweptSample; k < ray.count; k += 8) {
+        const uint16x8_t cell = vld1q_u16(cells + k);
+        const uint16x8_t overwritten = vorrq_u16(vorrq_u16(vceqq_u16(cell, vld1q_u16(cells + k + 1)),
+                                                           vceqq_u16(cell, vld1q_u16(later + k))),
+                                                 vceqq_u16(cell, vld1q_u16(later + k - 1)));
+        // One bit a sample: the compare's bytes, narrowed, picked by weight.
+        const unsigned mask = vaddv_u8(vand_u8(vmovn_u16(overwritten), bits));
+        const unsigned keepMask = ~mask & 0xFF;
+        const uint16x8_t lanes = vmovl_u8(vld1_u8(keptLanes.lane[keepMask]));
+        vst1q_u16(kept + n, vaddq_u16(lanes, vdupq_n_u16(static_cast<std::uint16_t>(k))));
+        n += keptLanes.count[keepMask];
+    }
+    return n;
+}
+
+bool runsNeon() { return true; }
+
+void sweepNeon(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept)
+{
+    sweepTraced(VectorUnit{trace, keep}, tables, directions, swept);
+}
+
+}  // namespace
+
+const SweepKernel neonKernel{"neon", runsNeon, sweepNeon};
+
+}  // namespace conicarr
+
+#endif
