@@ -45,9 +45,29 @@ void BM_referenceSweep(benchmark::State& state)
     }
 }
 
+// The inner cells alone, for inner radii around the one in use; the cells
+// counted per call.
+void BM_innerCells(benchmark::State& state)
+{
+    const double radius = static_cast<double>(state.range(0));
+    const DirectionTable directions = sweepDirections();
+    for (auto _ : state) {
+        stampInnerCells(tables, directions, radius);
+        benchmark::DoNotOptimize(tables);
+    }
+    int cells = 0;
+    for (int y = 0; y < screenRows; ++y)
+        for (int x = 0; x < screenColumns; ++x)
+            cells += isInnerCell(x, y, radius);
+    state.counters["cells"] = cells;
+    state.counters["ns_per_cell"] = benchmark::Counter(static_cast<double>(cells) * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_buildConicTables)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_portableKernel)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_referenceSweep)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_innerCells)->Arg(12)->Arg(24)->Arg(32)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // The console report, keeping each benchmark's median on the side.
 struct MedianReporter : benchmark::ConsoleReporter {

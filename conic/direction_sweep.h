@@ -88,7 +88,7 @@ int samplesOnScreenNear(Direction dir, int near);
 // sweep starts at a whole vector of samples below the first one at that
 // radius, so that a vector kernel's stores stay aligned; the cells of the
 // few samples swept inside innerRadius are set again by stampInnerCells.
-inline constexpr double innerRadius = 12.0;
+inline constexpr double innerRadius = 24.0;
 inline constexpr int vectorSlots = 16;
 constexpr int firstOuterSample(double radius)
 {

@@ -1,12 +1,28 @@
 // The inner cells, set directly. Near the centre the sweep is densest: the
-// samples within innerRadius are half of all samples but reach only a few
-// hundred cells. A cell ends with the values of the highest direction that
+// samples within innerRadius are most of all samples but reach only a few
+// thousand cells. A cell ends with the values of the highest direction that
 // has a sample in it, and of that direction's last sample there. Both are
 // found by testing only the candidates: the directions whose angle lies in
 // the cell's angular range and, along each, the samples whose radius puts
 // the ray across the cell on both axes. Each candidate is tested exactly,
 // with the sweep's own arithmetic, so only the ranges rest on the reasoning
 // here.
+//
+// The angular range. No cell straddles either axis (column 160 starts at
+// u = 0, row 100 at v = 0), so each lies in one quadrant, where two of its
+// corners are the ends of its range, found by the quadrant alone. Whether
+// direction a lies on the inner side of corner p is the sign of a cross
+// product: u_p cos - v_p sin = |p| sin(phi_p - theta_a), which needs no
+// angle. The highest candidate is found by walking from a rough guess
+// (an arctangent good to 0.004 rad, 1.3 directions) to where that sign
+// changes, and the candidates are tested downward from there until a hit
+// or the other end. The cells touching the centre, where a corner has no
+// angle, take theirs from atan2 of the other three corners.
+//
+// The samples along a direction: its radii within margin of the cell on
+// both axes, from products with the reciprocals of its sine and cosine.
+// The last sample at or below a radius comes from a table over the
+// radius's top bits and one exact comparison.
 //
 // Why the ranges hold every sample that lands in the cell: sample k of a
 // direction with sine s and cosine c lies at computed position p, within e
@@ -15,11 +31,14 @@
 // point lies within e of it: on each axis within e of the cell's span, and
 // at an angle within e / r_k (r_k >= 1), plus the few ulp by which atan2(s,
 // c) may miss θ, of the cell's angular range. margin, 1e-9, covers all of it
-// many times over, and the rounding of θ and of the divisions below is
-// smaller still. A larger margin only adds candidates.
+// many times over, and the rounding of θ, of the cross products, of the
+// reciprocals and of the products with them (2 ulp, below 1e-13 for any
+// radius here) is smaller still. A larger margin only adds candidates.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
@@ -33,6 +52,7 @@ namespace {
 
 constexpr double margin = 1e-9;
 constexpr double turn = 2 * std::numbers::pi;
+constexpr double step = piApprox * angleScale;
 
 // The cell at column x, row y holds the positions that truncate to (x, y):
 // [x, x + 1) x [y, y + 1), except that truncation toward zero gives column 0
@@ -59,20 +79,23 @@ InnerCell innerCell(int x, int y)
 // Distance from 0 to the nearest point of [lo, hi].
 double gap(Span s) { return s.lo > 0 ? s.lo : (s.hi < 0 ? -s.hi : 0); }
 
-double nearestDistance(const InnerCell& cell) { return std::hypot(gap(cell.u), gap(cell.v)); }
+// The square of the distance from the centre to the cell's nearest point.
+double nearestDistanceSquared(const InnerCell& cell)
+{
+    return gap(cell.u) * gap(cell.u) + gap(cell.v) * gap(cell.v);
+}
+
+bool touchesCentre(const InnerCell& cell) { return nearestDistanceSquared(cell) == 0; }
 
 struct Range {
     int first, last;  // empty when last < first
 };
 
-// The directions that can reach the cell: those whose θ lies within margin
-// of the polar angles of its corners. The angle is measured as the sweep
-// measures it, 0 toward increasing rows and a quarter turn toward increasing
-// columns; no cell straddles the line u = 0, and cells left of it take the
-// end of the turn, where their corners on u = 0 stand at 2 pi, not 0. The
-// corner at the centre has no angle and is left out: the other three then
-// still bound a cell that touches the centre.
-Range directionsThatCanReach(const InnerCell& cell)
+// For the cells touching the centre: the directions whose θ lies within
+// margin of the polar angles of the corners, the one at the centre left
+// out; the other three still bound the cell. Cells left of u = 0 take the
+// end of the turn, where their corners on u = 0 stand at 2 pi, not 0.
+Range directionsFromCorners(const InnerCell& cell)
 {
     const bool left = cell.u.hi <= 0;
     double lowest = turn;
@@ -87,33 +110,149 @@ Range directionsThatCanReach(const InnerCell& cell)
             highest = std::max(highest, angle);
         }
     }
-    const double step = piApprox * angleScale;
     return Range{std::max(0, static_cast<int>(std::ceil((lowest - margin) / step))),
                  std::min(directionCount - 1, static_cast<int>(std::floor((highest + margin) / step)))};
 }
 
-// The radii at which the ray of direction dir lies within margin of the span
-// s along one axis, perUnit being its offset per unit of radius there.
-Span radiiWithin(Span s, double perUnit)
+struct Corner {
+    double u, v;
+};
+
+// The corners at the two ends of the cell's angular range, by its quadrant.
+// The angle runs from +v toward +u, so in the quadrant u >= 0, v >= 0 it
+// grows with u and falls with v, and so on round.
+struct Ends {
+    Corner low, high;
+};
+Ends angularEnds(const InnerCell& cell)
 {
-    const Span widened{s.lo - margin, s.hi + margin};
-    if (perUnit > 0)
-        return Span{widened.lo / perUnit, widened.hi / perUnit};
-    if (perUnit < 0)
-        return Span{widened.hi / perUnit, widened.lo / perUnit};
-    return widened.lo <= 0 && 0 <= widened.hi ? Span{0, HUGE_VAL} : Span{1, 0};
+    const bool right = cell.u.lo >= 0;
+    const bool below = cell.v.lo >= 0;  // increasing rows
+    if (right && below)
+        return Ends{{cell.u.lo, cell.v.hi}, {cell.u.hi, cell.v.lo}};
+    if (right)
+        return Ends{{cell.u.hi, cell.v.hi}, {cell.u.lo, cell.v.lo}};
+    if (!below)
+        return Ends{{cell.u.hi, cell.v.lo}, {cell.u.lo, cell.v.hi}};
+    return Ends{{cell.u.lo, cell.v.lo}, {cell.u.hi, cell.v.hi}};
 }
 
-// The samples of one direction that can land in the cell: those whose radius
-// puts the ray within margin of the cell on both axes.
-Range samplesThatCanReach(const InnerCell& cell, Direction dir)
+// Whether θ of dir is at most the angle of p plus margin, and at least the
+// angle of p less margin, near p's angle: the sign of |p| sin(phi_p - θ),
+// against margin |p| or more.
+double slack(Corner p) { return -margin * (std::fabs(p.u) + std::fabs(p.v)); }
+bool notAbove(Corner p, double slack, Direction dir) { return p.u * dir.cosine - p.v * dir.sine >= slack; }
+bool notBelow(Corner p, double slack, Direction dir) { return p.v * dir.sine - p.u * dir.cosine >= slack; }
+
+// The angle of p from +v toward +u, 0 to 2 pi, within 0.004 rad: the
+// arctangent of t in [0, 1] as t (pi / 4 + 0.273 (1 - t)), then the octant.
+// Only where the walk for the highest candidate starts depends on it.
+double roughAngle(Corner p, bool left)
 {
-    const Span u = radiiWithin(cell.u, dir.sine);
-    const Span v = radiiWithin(cell.v, dir.cosine);
+    const double au = std::fabs(p.u);
+    const double av = std::fabs(p.v);
+    const double t = std::min(au, av) / std::max(au, av);
+    double angle = t * (std::numbers::pi / 4 + 0.273 * (1 - t));
+    if (au > av)
+        angle = std::numbers::pi / 2 - angle;
+    if (p.v < 0)
+        angle = std::numbers::pi - angle;
+    if (left)
+        angle = turn - angle;
+    return angle;
+}
+
+// The highest direction not above the corner's angle plus margin.
+int highestNotAbove(Corner p, bool left, const DirectionTable& directions)
+{
+    const double s = slack(p);
+    int a = std::clamp(static_cast<int>(roughAngle(p, left) / step), 0, directionCount - 1);
+    while (a + 1 < directionCount && notAbove(p, s, directions[static_cast<std::size_t>(a) + 1]))
+        ++a;
+    while (a >= 0 && !notAbove(p, s, directions[static_cast<std::size_t>(a)]))
+        --a;
+    return a;
+}
+
+// The radii at which the ray lies within margin of the span s along one
+// axis, inverse being the reciprocal of its offset per unit of radius there.
+// A zero offset (the sine of direction 0) has an infinite reciprocal, and
+// the widened span, never 0 at either end, then gives all radii when it
+// holds 0 and none when it does not.
+Span radiiWithin(Span s, double inverse)
+{
+    const double a = (s.lo - margin) * inverse;
+    const double b = (s.hi + margin) * inverse;
+    return Span{std::min(a, b), std::max(a, b)};
+}
+
+// lastAtMost(r): the highest sample k with radius[k] <= r, or -1. A radius
+// from 1 to 64 falls in one of 1024 buckets an octave, by the top ten bits
+// of its mantissa; a bucket is narrower than the series' growth of 0.53%,
+// so it holds at most one sample. The table gives the last sample below
+// the bucket, and one comparison with the next settles r exactly.
+constexpr int bucketBits = 10;
+constexpr int octaves = 6;
+constexpr std::uint64_t octaveOne = std::uint64_t{1023} << bucketBits;  // the bucket bits of 1.0
+static_assert(radiusGrowth > 1.0 + 1.0 / (1 << bucketBits), "a bucket holds at most one sample");
+
+constexpr int bucketOf(double r)
+{
+    return static_cast<int>((std::bit_cast<std::uint64_t>(r) >> (52 - bucketBits)) - octaveOne);
+}
+
+struct RadiusBuckets {
+    std::int16_t lastBelow[octaves << bucketBits];
+};
+constexpr RadiusBuckets radiusBuckets()
+{
+    RadiusBuckets table{};
     const auto& radius = conicSampleSeries.radius;
-    const auto first = std::lower_bound(radius.begin(), radius.end(), std::max(u.lo, v.lo));
-    const auto end = std::upper_bound(first, radius.end(), std::min(u.hi, v.hi));
-    return Range{static_cast<int>(first - radius.begin()), static_cast<int>(end - radius.begin()) - 1};
+    int k = -1;
+    for (int b = 0; b < (octaves << bucketBits); ++b) {
+        // The bucket's lowest radius: its bits with the rest of the mantissa 0.
+        const double low = std::bit_cast<double>((static_cast<std::uint64_t>(b) + octaveOne) << (52 - bucketBits));
+        while (k + 1 < samplesPerDirection && radius[static_cast<std::size_t>(k) + 1] < low)
+            ++k;
+        table.lastBelow[b] = static_cast<std::int16_t>(k);
+    }
+    return table;
+}
+constexpr RadiusBuckets buckets = radiusBuckets();
+
+int lastAtMost(double r)
+{
+    const auto& radius = conicSampleSeries.radius;
+    if (!(r >= 1.0))
+        return -1;
+    if (r >= double{1 << octaves})
+        return static_cast<int>(std::upper_bound(radius.begin(), radius.end(), r) - radius.begin()) - 1;
+    // r lies in its bucket, above every radius below the bucket, and the
+    // one sample the bucket may hold is the only one that can be at most r.
+    const int k = buckets.lastBelow[bucketOf(r)];
+    return k + (radius[static_cast<std::size_t>(k) + 1] <= r);
+}
+
+// The last sample of the direction in the cell, if any: of the samples
+// whose radius puts the ray within margin of the cell on both axes, tested
+// from the outermost in.
+bool lastSampleAlong(const InnerCell& cell, Direction dir, Direction inverse, int& k)
+{
+    const Span u = radiiWithin(cell.u, inverse.sine);
+    const Span v = radiiWithin(cell.v, inverse.cosine);
+    const double low = std::max(u.lo, v.lo);
+    const double high = std::min(u.hi, v.hi);
+    if (!(low <= high))
+        return false;
+    const auto& radius = conicSampleSeries.radius;
+    for (int j = lastAtMost(high); j >= 0 && radius[static_cast<std::size_t>(j)] >= low; --j) {
+        const Cell c = sampleCell(dir, radius[static_cast<std::size_t>(j)]);
+        if (c.x == cell.x && c.y == cell.y) {
+            k = j;
+            return true;
+        }
+    }
+    return false;
 }
 
 struct Sample {
@@ -122,20 +261,31 @@ struct Sample {
 
 // The last write the sweep makes to the cell: the highest candidate direction
 // with a sample in it, and that direction's last such sample.
-bool lastSampleIn(const InnerCell& cell, const DirectionTable& directions, Sample& last)
+bool lastSampleIn(const InnerCell& cell, const DirectionTable& directions, const DirectionTable& inverses,
+                  Sample& last)
 {
-    const Range dirs = directionsThatCanReach(cell);
-    for (int a = dirs.last; a >= dirs.first; --a) {
-        const Direction dir = directions[static_cast<std::size_t>(a)];
-        const Range samples = samplesThatCanReach(cell, dir);
-        for (int k = samples.last; k >= samples.first; --k) {
-            const Cell c = sampleCell(dir, conicSampleSeries.radius[static_cast<std::size_t>(k)]);
-            if (c.x == cell.x && c.y == cell.y) {
-                last = Sample{a, k};
+    const auto hit = [&](int a) {
+        int k = 0;
+        const auto d = static_cast<std::size_t>(a);
+        if (!lastSampleAlong(cell, directions[d], inverses[d], k))
+            return false;
+        last = Sample{a, k};
+        return true;
+    };
+    if (touchesCentre(cell)) {
+        const Range dirs = directionsFromCorners(cell);
+        for (int a = dirs.last; a >= dirs.first; --a)
+            if (hit(a))
                 return true;
-            }
-        }
+        return false;
     }
+    const Ends ends = angularEnds(cell);
+    const bool left = cell.u.hi <= 0;
+    const double lowSlack = slack(ends.low);
+    for (int a = highestNotAbove(ends.high, left, directions);
+         a >= 0 && notBelow(ends.low, lowSlack, directions[static_cast<std::size_t>(a)]); --a)
+        if (hit(a))
+            return true;
     return false;
 }
 
@@ -143,20 +293,26 @@ bool lastSampleIn(const InnerCell& cell, const DirectionTable& directions, Sampl
 
 bool isInnerCell(int x, int y, double radius)
 {
-    return nearestDistance(innerCell(x, y)) < radius + margin;
+    return nearestDistanceSquared(innerCell(x, y)) < (radius + margin) * (radius + margin);
 }
 
 void stampInnerCells(ConicTables& tables, const DirectionTable& directions, double radius)
 {
+    DirectionTable inverses;
+    for (std::size_t a = 0; a < inverses.size(); ++a)
+        inverses[a] = Direction{1.0 / directions[a].sine, 1.0 / directions[a].cosine};
     const int span = static_cast<int>(radius) + 1;
     const int cx = static_cast<int>(centreColumn);
     const int cy = static_cast<int>(centreRow);
+    const double reach = (radius + margin) * (radius + margin);
     for (int y = std::max(0, cy - span); y <= std::min(screenRows - 1, cy + span); ++y) {
+        const Span v = positions(y, centreRow);
         for (int x = std::max(0, cx - span); x <= std::min(screenColumns - 1, cx + span); ++x) {
-            if (!isInnerCell(x, y, radius))
+            const InnerCell cell{x, y, positions(x, centreColumn), v};
+            if (!(nearestDistanceSquared(cell) < reach))  // isInnerCell
                 continue;
             Sample last;
-            if (!lastSampleIn(innerCell(x, y), directions, last)) {
+            if (!lastSampleIn(cell, directions, inverses, last)) {
                 // The sweep reaches every cell of the screen, and the ranges
                 // hold every sample that can land in one (see the top).
                 std::fprintf(stderr, "conic: no sample reaches inner cell (%d, %d)\n", x, y);

@@ -14,12 +14,15 @@ void clearRay(RayCells& ray)
     ray.count = 0;
 }
 
-// The slots past the samples on the screen hold noCell; those before
-// firstSweptSample keep the noCell of clearRay, as no trace writes them.
+// The slots past the samples on the screen hold noCell: the trace writes
+// none past count, so only those the buffer's last ray held past it are
+// cleared. Those before firstSweptSample keep the noCell of clearRay, as no
+// trace writes them.
 void traceRay(const VectorUnit& unit, Direction dir, int count, RayCells& ray)
 {
     unit.trace(dir, count, ray);
-    std::fill(sampleCells(ray) + count, std::end(ray.slot), noCell);
+    if (ray.count > count)
+        std::fill(sampleCells(ray) + count, sampleCells(ray) + ray.count, noCell);
     ray.count = count;
 }
 
