@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 #include <cstring>
 #include <map>
 #include <string>
@@ -91,15 +94,73 @@ bool sweepsAgree()
     return std::memcmp(&reference, &tables, sizeof tables) == 0;
 }
 
+// The first call in a fresh process, as conicarr makes it: tables never
+// touched, caches and the branch predictor cold. One process a sample, so
+// the median of many is printed by the parent.
+ConicTables coldTables;
+
+double coldCallMicroseconds()
+{
+    const auto start = std::chrono::steady_clock::now();
+    buildConicTables(coldTables);
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(coldTables);
+    return std::chrono::duration<double, std::micro>(end - start).count();
+}
+
+// Runs this program with --cold-call count times; the median of what they print.
+double coldMedian(int count)
+{
+    std::vector<double> times;
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return 0;
+    const std::string self(path, static_cast<std::size_t>(n));
+    for (int i = 0; i < count; ++i) {
+        std::FILE* child = popen((self + " --cold-call").c_str(), "r");
+        double t = 0;
+        if (child != nullptr && std::fscanf(child, "%lf", &t) == 1)
+            times.push_back(t);
+        if (child != nullptr)
+            pclose(child);
+    }
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--cold-call") == 0) {
+        std::printf("%.1f\n", coldCallMicroseconds());
+        return 0;
+    }
     if (!sweepsAgree()) {
         std::fprintf(stderr, "conic_bench: the reference sweep and buildConicTables differ\n");
         return 1;
     }
     std::printf("kernel: %s\n", bestSweepKernel().name);
+    // Each vector kernel this processor runs, with the inner cells, as
+    // BM_kernel/NAME: the 128-bit ones measure what NEON can be expected to
+    // earn, which cannot be timed here.
+    for (const SweepKernel* kernel : runnableKernels()) {
+        if (kernel == &portableKernel)
+            continue;
+        benchmark::RegisterBenchmark((std::string("BM_kernel/") + kernel->name).c_str(),
+                                     [kernel](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             buildConicTablesWith(*kernel, tables, {});
+                                             benchmark::DoNotOptimize(tables);
+                                         }
+                                     })
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(15)
+            ->ReportAggregatesOnly(true);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -107,14 +168,28 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    const auto warm = reporter.medians.find("BM_buildConicTables");
+    if (warm != reporter.medians.end())
+        std::printf("buildConicTables, first call in a fresh process: %.0f us (median of 31), warm: %.0f us\n",
+                    coldMedian(31), warm->second);
     const auto plain = reporter.medians.find("BM_referenceSweep");
-    struct Target { const char* benchmark; const char* label; double speedUp; };
-    for (const Target t : {Target{"BM_buildConicTables", "buildConicTables", 5},
-                           Target{"BM_portableKernel", "portable kernel", 3}}) {
+    const auto portable = reporter.medians.find("BM_portableKernel");
+    struct Target { std::string benchmark, label; double speedUp; };
+    std::vector<Target> targets{{"BM_buildConicTables", "buildConicTables", 12}, {"BM_portableKernel", "portable kernel", 3}};
+    for (const SweepKernel* kernel : runnableKernels())
+        if (kernel != &portableKernel)
+            targets.push_back({std::string("BM_kernel/") + kernel->name, std::string(kernel->name) + " kernel", 0});
+    for (const Target& t : targets) {
         const auto fast = reporter.medians.find(t.benchmark);
-        if (fast != reporter.medians.end() && plain != reporter.medians.end() && fast->second > 0)
-            std::printf("%s: %.2fx faster than the straightforward sweep (medians %.0f us, %.0f us; target %.0fx)\n",
-                        t.label, plain->second / fast->second, fast->second, plain->second, t.speedUp);
+        if (fast == reporter.medians.end() || plain == reporter.medians.end() || fast->second <= 0)
+            continue;
+        std::printf("%s: %.2fx faster than the straightforward sweep (medians %.0f us, %.0f us", t.label.c_str(),
+                    plain->second / fast->second, fast->second, plain->second);
+        if (t.speedUp > 0)
+            std::printf("; target %.0fx", t.speedUp);
+        if (t.speedUp == 0 && portable != reporter.medians.end())
+            std::printf("; %.2fx the portable kernel", portable->second / fast->second);
+        std::printf(")\n");
     }
     return 0;
 }

@@ -10,11 +10,15 @@
 #include <conicarr/conic_generator.h>
 
 #include "direction_sweep.h"
+#include "prefault.h"
 
 namespace conicarr {
 
 void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, const DirectionDone& progress)
 {
+    // Fresh tables, a program's zeroed static storage say, are mapped in
+    // one call rather than by a page fault for each page the sweep touches.
+    prefaultForWriting(&tables, sizeof tables);
     const DirectionTable directions = sweepDirections();
     // The last direction is reported once the inner cells, the last word on
     // theirs, are set: when it is, the tables are finished.

@@ -75,6 +75,9 @@ bool runsAnywhere() { return true; }
 // Every kernel of this build, the portable one first, then by speed.
 const SweepKernel* const builtKernels[] = {
     &portableKernel,
+#if CONIC_BUILDS_SSE41
+    &sse41Kernel,
+#endif
 #if CONIC_BUILDS_AVX2
     &avx2Kernel,
 #endif

@@ -88,7 +88,7 @@ int samplesOnScreenNear(Direction dir, int near);
 // sweep starts at a whole vector of samples below the first one at that
 // radius, so that a vector kernel's stores stay aligned; the cells of the
 // few samples swept inside innerRadius are set again by stampInnerCells.
-inline constexpr double innerRadius = 24.0;
+inline constexpr double innerRadius = 30.0;
 inline constexpr int vectorSlots = 16;
 constexpr int firstOuterSample(double radius)
 {
@@ -118,8 +118,10 @@ struct SweepKernel {
 // its own on traced_sweep.h, a line here and a line in the list in
 // direction_sweep.cpp.
 #if defined(__x86_64__) || defined(__i386__)
+#define CONIC_BUILDS_SSE41 1
 #define CONIC_BUILDS_AVX2 1
 #else
+#define CONIC_BUILDS_SSE41 0
 #define CONIC_BUILDS_AVX2 0
 #endif
 #if defined(__aarch64__) && defined(__ARM_NEON)
@@ -130,13 +132,16 @@ struct SweepKernel {
 
 // Plain C++ for any target: every write made, in sweep order.
 extern const SweepKernel portableKernel;
+#if CONIC_BUILDS_SSE41
+extern const SweepKernel sse41Kernel;  // x86 processors with SSE4.1
+#endif
 #if CONIC_BUILDS_AVX2
 extern const SweepKernel avx2Kernel;  // x86 processors with AVX2
 #endif
 #if CONIC_BUILDS_NEON
 extern const SweepKernel neonKernel;  // aarch64, where NEON is always there
 #endif
-inline constexpr int builtKernelCount = 1 + CONIC_BUILDS_AVX2 + CONIC_BUILDS_NEON;
+inline constexpr int builtKernelCount = 1 + CONIC_BUILDS_SSE41 + CONIC_BUILDS_AVX2 + CONIC_BUILDS_NEON;
 
 // The kernels this processor runs, the portable one first, the fastest last.
 struct KernelList {

@@ -1,0 +1,100 @@
+// The SSE4.1 unit of the traced sweep (traced_sweep.h), for x86 processors
+// without AVX2: the trace two doubles a vector, the skipping rule eight
+// samples a compare, as NEON holds them, which makes this also the measure
+// of what a 128-bit unit earns. The positions use the same IEEE operations
+// as the portable kernel (a product and a sum rounded to double, truncation
+// toward zero), so the cells are the same bit for bit.
+
+#include "direction_sweep.h"
+
+#include "exact_arithmetic.h"
+
+#if CONIC_BUILDS_SSE41
+
+#include <immintrin.h>
+
+#include "traced_sweep.h"
+
+#define CONIC_SSE41 __attribute__((target("sse4.1")))
+
+namespace conicarr {
+
+namespace {
+
+// The cells of the four samples from radius[0], as 32-bit indices.
+CONIC_SSE41 __m128i fourCells(__m128d sine, __m128d cosine, const double* radius)
+{
+    const __m128d column0 = _mm_set1_pd(centreColumn);
+    const __m128d row0 = _mm_set1_pd(centreRow);
+    const __m128d r0 = _mm_loadu_pd(radius);
+    const __m128d r1 = _mm_loadu_pd(radius + 2);
+    const __m128i x = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(sine, r0), column0)),
+                                         _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(sine, r1), column0)));
+    const __m128i y = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(cosine, r0), row0)),
+                                         _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(cosine, r1), row0)));
+    return _mm_add_epi32(_mm_mullo_epi32(y, _mm_set1_epi32(screenColumns)), x);
+}
+
+CONIC_SSE41 void trace(Direction dir, int count, RayCells& ray)
+{
+    const double* radius = conicSampleSeries.radius.data();
+    const __m128d sine = _mm_set1_pd(dir.sine);
+    const __m128d cosine = _mm_set1_pd(dir.cosine);
+    CellIndex* cells = sampleCells(ray);
+    int k = firstSweptSample;
+    for (; k + 8 <= count; k += 8) {
+        // Every index is below 64,000, so the unsigned narrowing is exact.
+        const __m128i packed =
+            _mm_packus_epi32(fourCells(sine, cosine, radius + k), fourCells(sine, cosine, radius + k + 4));
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells + k), packed);
+    }
+    for (; k < count; ++k)
+        cells[k] = sampleCellIndex(dir, radius[k]);
+}
+
+CONIC_SSE41 __m128i cellsAt(const CellIndex* cells)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+}
+
+// The noCell padding past the end of the ray matches itself, so no sample
+// past the last is ever kept.
+CONIC_SSE41 int keep(const RayCells& ray, const RayCells& next, SampleNumber* kept)
+{
+    const CellIndex* cells = sampleCells(ray);
+    const CellIndex* later = sampleCells(next);
+    int n = 0;
+    for (int k = firstSweptSample; k < ray.count; k += 8) {
+        const __m128i cell = cellsAt(cells + k);
+        const __m128i overwritten =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(cell, cellsAt(cells + k + 1)), _mm_cmpeq_epi16(cell, cellsAt(later + k))),
+                         _mm_cmpeq_epi16(cell, cellsAt(later + k - 1)));
+        // One byte a sample, then one bit.
+        const unsigned keepMask =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(overwritten, _mm_setzero_si128()))) & 0xFF;
+        const __m128i lanes =
+            _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(keptLanes.lane[keepMask])));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + n), _mm_add_epi16(lanes, _mm_set1_epi16(static_cast<short>(k))));
+        n += keptLanes.count[keepMask];
+    }
+    return n;
+}
+
+bool runsSse41()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1");
+}
+
+void sweepSse41(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept)
+{
+    sweepTraced(VectorUnit{trace, keep}, tables, directions, swept);
+}
+
+}  // namespace
+
+const SweepKernel sse41Kernel{"sse4.1", runsSse41, sweepSse41};
+
+}  // namespace conicarr
+
+#endif
