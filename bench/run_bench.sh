@@ -15,6 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 echo "== buildConicTables and the portable kernel against the straightforward sweep"
 "$build/bench/conic_bench" | tee "$scratch/bench.txt"
 speedup=$(sed -n 's/^buildConicTables: \([0-9.]*\)x faster.*/\1/p' "$scratch/bench.txt")
+cold=$(sed -n 's/^buildConicTables, first call in a fresh process: \(.*\)/\1/p' "$scratch/bench.txt")
 portable=$(sed -n 's/^portable kernel: \([0-9.]*\)x faster.*/\1/p' "$scratch/bench.txt")
 
 if ! command -v hyperfine >/dev/null; then
@@ -64,8 +65,9 @@ fi
 
 echo
 echo "== ratios ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'))"
-echo "buildConicTables speed-up over the straightforward sweep: ${speedup}x (target at least 5x)"
+echo "buildConicTables speed-up over the straightforward sweep: ${speedup}x (target at least 12x)"
+echo "buildConicTables, first call in a fresh process:           ${cold}"
 echo "portable kernel speed-up over the straightforward sweep:  ${portable}x (target at least 3x)"
 [ -n "$count_ratio" ] &&
-    echo "whole-run instructions, conicarr / straightforward:       ${count_ratio} (target at most 0.15)"
-echo "whole-run wall time, conicarr / I/O-only floor:          ${wall} (median of $rounds paired rounds; target at most 2)"
+    echo "whole-run instructions, conicarr / straightforward:       ${count_ratio} (target at most 0.11)"
+echo "whole-run wall time, conicarr / I/O-only floor:          ${wall} (median of $rounds paired rounds; target at most 1.5)"

@@ -80,7 +80,8 @@ inline CellIndex sampleCellIndex(Direction dir, double radius)
 int samplesOnScreen(Direction dir);
 
 // The same count, walked from near, the count of a neighbouring direction:
-// from one direction to the next it changes by a few samples at most.
+// from one direction to the next it changes by one sample at most (872 to
+// 993 over the turn; tests/kernel_check.cpp counts them).
 int samplesOnScreenNear(Direction dir, int near);
 
 // Samples nearer the centre than innerRadius are not swept: every cell they

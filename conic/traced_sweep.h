@@ -9,7 +9,8 @@
 // Each of those writes comes later in sweep order and lands in the same
 // cell, so the last write to every cell is among those kept, and the kept
 // writes are made in sweep order: the tables are those of the full sweep.
-// Of 1.9 million writes from firstSweptSample out, about 68,000 are kept.
+// With the inner radius at 30 px, 596,513 samples are swept and 63,495 of
+// them kept (counted by applying overwrittenLater to every swept sample).
 //
 // A vector unit (direction_sweep_avx2.cpp, direction_sweep_neon.cpp) brings
 // only the instructions: the trace of a ray and the rule's three compares a

@@ -1,9 +1,11 @@
 // Every kernel this processor runs, with the inner cells, against the
-// reference sweep, cell for cell, and the reference against the defining
-// CRC-32s: the differential test with nothing but the library, so that a
+// reference sweep, cell for cell, the reference against the defining
+// CRC-32s, and the on-screen counts the kernels rest on: the differential test with nothing but the library, so that a
 // cross build runs it too, under its emulator. Status 0 when all is exact.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -31,12 +33,40 @@ std::uint32_t crc32Of(const std::uint8_t* bytes, std::size_t size)
 
 }  // namespace
 
+// The samples on the screen, found by testing every one: they must be the
+// prefix samplesOnScreen and samplesOnScreenNear count, and from one
+// direction to the next the count moves by one sample at most.
+bool onScreenCountsHold()
+{
+    const DirectionTable directions = sweepDirections();
+    int previous = samplesOnScreen(directions[0]);
+    int largestStep = 0;
+    for (int a = 0; a < directionCount; ++a) {
+        const Direction dir = directions[static_cast<std::size_t>(a)];
+        int on = 0;
+        bool prefix = true;
+        for (int k = 0; k < samplesPerDirection; ++k) {
+            const bool here = onScreen(sampleCell(dir, conicSampleSeries.radius[static_cast<std::size_t>(k)]));
+            prefix = prefix && (here || k >= on);
+            on += here && k == on;
+        }
+        if (!prefix || samplesOnScreen(dir) != on || samplesOnScreenNear(dir, previous) != on) {
+            std::printf("direction %d: the samples on the screen are not the prefix counted\n", a);
+            return false;
+        }
+        largestStep = std::max(largestStep, std::abs(on - previous));
+        previous = on;
+    }
+    std::printf("samples on the screen: a prefix in every direction, changing by %d at most\n", largestStep);
+    return largestStep <= 1;
+}
+
 int main()
 {
     referenceSweep(reference);
     const std::uint32_t angleCrc = crc32Of(reference.angle, tableCells);
     const std::uint32_t depthCrc = crc32Of(reference.depth, tableCells);
-    bool exact = angleCrc == 0xD0C023BD && depthCrc == 0xB330B699;
+    bool exact = angleCrc == 0xD0C023BD && depthCrc == 0xB330B699 && onScreenCountsHold();
     std::printf("reference sweep: angle %#010x, depth %#010x%s\n", static_cast<unsigned>(angleCrc),
                 static_cast<unsigned>(depthCrc), exact ? "" : " (wrong)");
     for (const SweepKernel* kernel : runnableKernels()) {
