@@ -5,25 +5,28 @@
 #include <iterator>
 
 #include "exact_arithmetic.h"
+#include "sine_cosine.h"
 
 namespace conicarr {
 
 DirectionTable sweepDirections()
 {
     // The angle step is single precision, θ double, as the sweep defines them.
+    std::array<double, directionCount> theta;
+    for (float a = 0.0f; a < 2048.0f; a = a + 1.0f)
+        theta[static_cast<std::size_t>(a)] = (static_cast<double>(a) * piApprox) * angleScale;
+    static_assert(sizeof(Direction) == sizeof(SineCosine) && alignof(Direction) == alignof(SineCosine));
+    std::array<SineCosine, directionCount> values;
+    sineCosines(theta.data(), values.data(), directionCount);
     DirectionTable directions;
-    for (float a = 0.0f; a < 2048.0f; a = a + 1.0f) {
-        const double theta = (static_cast<double>(a) * piApprox) * angleScale;
-        directions[static_cast<std::size_t>(a)] = Direction{std::sin(theta), std::cos(theta)};
-    }
+    for (std::size_t a = 0; a < directions.size(); ++a)
+        directions[a] = Direction{values[a].sine, values[a].cosine};
     return directions;
 }
 
 // Rounding is monotone, so along a ray the column and the row each move away
 // from the centre without turning back: the samples on the screen are a
-// prefix of the series. Sample 0, at radius 1, is always on it. The ray
-// leaves the screen near radius `exit`; the sample count there, from the
-// series' growth, is a guess that the exact test then corrects.
+// prefix of the series. Sample 0, at radius 1, is always on it.
 int samplesOnScreenNear(Direction dir, int near)
 {
     const auto& radius = conicSampleSeries.radius;
@@ -38,14 +41,16 @@ int samplesOnScreenNear(Direction dir, int near)
 
 int samplesOnScreen(Direction dir)
 {
-    // Columns 0 to 319 hold positions above -1 and below 320; rows likewise.
-    const auto limit = [](double perUnit, double ahead, double behind) {
-        return perUnit > 0 ? ahead / perUnit : perUnit < 0 ? behind / -perUnit : HUGE_VAL;
-    };
-    const double exit = std::min(limit(dir.sine, screenColumns - centreColumn, centreColumn + 1),
-                                 limit(dir.cosine, screenRows - centreRow, centreRow + 1));
-    const double guess = std::log(exit) / std::log(radiusGrowth);
-    return samplesOnScreenNear(dir, static_cast<int>(std::clamp(guess, 1.0, double{samplesPerDirection})));
+    // The first sample off the screen, by halves: on is one that is on it,
+    // off one that is not, or the end of the series.
+    const auto& radius = conicSampleSeries.radius;
+    int on = 0;
+    int off = samplesPerDirection;
+    while (off - on > 1) {
+        const int mid = on + (off - on) / 2;
+        (onScreen(sampleCell(dir, radius[static_cast<std::size_t>(mid)])) ? on : off) = mid;
+    }
+    return samplesOnScreenNear(dir, off);
 }
 
 namespace {

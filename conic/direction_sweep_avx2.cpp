@@ -14,7 +14,8 @@
 
 #include "traced_sweep.h"
 
-#define CONIC_AVX2 __attribute__((target("avx2")))
+// Every processor with AVX2 has POPCNT.
+#define CONIC_AVX2 __attribute__((target("avx2,popcnt")))
 
 namespace conicarr {
 
@@ -65,12 +66,14 @@ CONIC_AVX2 __m256i cellsAt(const CellIndex* cells)
 }
 
 // Appends the kept ones among the eight samples from k, whose mask is keep.
+// The count comes from the mask itself, not the table, so that the next
+// store's address waits on no load.
 CONIC_AVX2 int appendKept(unsigned keep, int k, SampleNumber* kept)
 {
     const __m128i lanes = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(keptLanes.lane[keep])));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(kept),
                      _mm_add_epi16(lanes, _mm_set1_epi16(static_cast<short>(k))));
-    return keptLanes.count[keep];
+    return __builtin_popcount(keep);
 }
 
 // The noCell padding past the end of the ray matches itself, so no sample

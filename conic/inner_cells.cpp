@@ -16,8 +16,9 @@
 // angle. The highest candidate is found by walking from a rough guess
 // (an arctangent good to 0.004 rad, 1.3 directions) to where that sign
 // changes, and the candidates are tested downward from there until a hit
-// or the other end. The cells touching the centre, where a corner has no
-// angle, take theirs from atan2 of the other three corners.
+// or the other end. In a cell touching the centre the corner there lies
+// between the two ends, so the rule holds there too; its range is then a
+// quarter turn, and the cross products keep their signs up to a half.
 //
 // The samples along a direction: its radii within margin of the cell on
 // both axes, from products with the reciprocals of its sine and cosine.
@@ -29,8 +30,8 @@
 // of the point r_k * (s, c) from the centre, where e is below 3e-14 (the
 // rounding of a product and of a sum below 320). p lies in the cell, so that
 // point lies within e of it: on each axis within e of the cell's span, and
-// at an angle within e / r_k (r_k >= 1), plus the few ulp by which atan2(s,
-// c) may miss θ, of the cell's angular range. margin, 1e-9, covers all of it
+// at an angle within e / r_k (r_k >= 1), plus the few ulp by which s and c
+// may miss θ, of the cell's angular range. margin, 1e-9, covers all of it
 // many times over, and the rounding of θ, of the cross products, of the
 // reciprocals and of the products with them (2 ulp, below 1e-13 for any
 // radius here) is smaller still. A larger margin only adds candidates.
@@ -83,35 +84,6 @@ double gap(Span s) { return s.lo > 0 ? s.lo : (s.hi < 0 ? -s.hi : 0); }
 double nearestDistanceSquared(const InnerCell& cell)
 {
     return gap(cell.u) * gap(cell.u) + gap(cell.v) * gap(cell.v);
-}
-
-bool touchesCentre(const InnerCell& cell) { return nearestDistanceSquared(cell) == 0; }
-
-struct Range {
-    int first, last;  // empty when last < first
-};
-
-// For the cells touching the centre: the directions whose θ lies within
-// margin of the polar angles of the corners, the one at the centre left
-// out; the other three still bound the cell. Cells left of u = 0 take the
-// end of the turn, where their corners on u = 0 stand at 2 pi, not 0.
-Range directionsFromCorners(const InnerCell& cell)
-{
-    const bool left = cell.u.hi <= 0;
-    double lowest = turn;
-    double highest = 0;
-    for (const double cu : {cell.u.lo, cell.u.hi}) {
-        for (const double cv : {cell.v.lo, cell.v.hi}) {
-            if (cu == 0 && cv == 0)
-                continue;
-            const double phi = std::atan2(cu, cv);
-            const double angle = (left ? phi <= 0 : phi < 0) ? phi + turn : phi;
-            lowest = std::min(lowest, angle);
-            highest = std::max(highest, angle);
-        }
-    }
-    return Range{std::max(0, static_cast<int>(std::ceil((lowest - margin) / step))),
-                 std::min(directionCount - 1, static_cast<int>(std::floor((highest + margin) / step)))};
 }
 
 struct Corner {
@@ -272,13 +244,6 @@ bool lastSampleIn(const InnerCell& cell, const DirectionTable& directions, const
         last = Sample{a, k};
         return true;
     };
-    if (touchesCentre(cell)) {
-        const Range dirs = directionsFromCorners(cell);
-        for (int a = dirs.last; a >= dirs.first; --a)
-            if (hit(a))
-                return true;
-        return false;
-    }
     const Ends ends = angularEnds(cell);
     const bool left = cell.u.hi <= 0;
     const double lowSlack = slack(ends.low);

@@ -1,0 +1,73 @@
+// The sweep's own sine and cosine against the C library's, on the angles
+// the sweep takes and on a million others from 0 to 2 pi: within 1 unit in
+// the last place, and near the axes, where the values are about 1e-9 and
+// what counts is absolute, within 1e-24.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "direction_sweep.h"
+#include "sine_cosine.h"
+
+using namespace conicarr;
+
+namespace {
+
+// Units in the last place between two doubles of the same sign.
+std::int64_t ulpsApart(double a, double b)
+{
+    if ((a < 0) != (b < 0))
+        return a == b ? 0 : INT64_MAX;
+    return std::llabs(std::bit_cast<std::int64_t>(a) - std::bit_cast<std::int64_t>(b));
+}
+
+struct Worst {
+    std::int64_t ulps = 0;
+    double absolute = 0;
+    double at = 0;
+};
+
+void compare(double theta, Worst& worst)
+{
+    const SineCosine ours = sineCosine(theta);
+    for (const auto& [mine, theirs] : {std::pair{ours.sine, std::sin(theta)}, std::pair{ours.cosine, std::cos(theta)}}) {
+        if (std::fabs(theirs) < 1e-6) {
+            worst.absolute = std::max(worst.absolute, std::fabs(mine - theirs));
+        } else if (ulpsApart(mine, theirs) > worst.ulps) {
+            worst.ulps = ulpsApart(mine, theirs);
+            worst.at = theta;
+        }
+    }
+}
+
+TEST(SineCosine, WithinOneUlpOfTheCLibrary)
+{
+    Worst directions;
+    for (int a = 0; a < directionCount; ++a)
+        compare((static_cast<double>(static_cast<float>(a)) * piApprox) * angleScale, directions);
+    EXPECT_LE(directions.ulps, 1) << "at " << directions.at;
+    EXPECT_LE(directions.absolute, 1e-24);
+
+    Worst dense;
+    for (int i = 0; i <= 1000000; ++i)
+        compare(6.283185307179586 * i / 1000000, dense);
+    EXPECT_LE(dense.ulps, 1) << "at " << dense.at;
+    EXPECT_LE(dense.absolute, 1e-24);
+}
+
+// The quarter turns fall just short of the axes, as 3.14159265 < pi.
+TEST(SineCosine, KeepTheSignsNearTheAxes)
+{
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(sineCosine(0.0).sine), 0u);
+    EXPECT_EQ(sineCosine(0.0).cosine, 1.0);
+    const DirectionTable d = sweepDirections();
+    EXPECT_GT(d[512].cosine, 1.7e-9);
+    EXPECT_GT(d[1024].sine, 3.5e-9);
+    EXPECT_LT(d[1536].cosine, -5.3e-9);
+}
+
+}  // namespace
