@@ -12,15 +12,11 @@ namespace conicarr {
 DirectionTable sweepDirections()
 {
     // The angle step is single precision, θ double, as the sweep defines them.
-    std::array<double, directionCount> theta;
-    for (float a = 0.0f; a < 2048.0f; a = a + 1.0f)
-        theta[static_cast<std::size_t>(a)] = (static_cast<double>(a) * piApprox) * angleScale;
-    static_assert(sizeof(Direction) == sizeof(SineCosine) && alignof(Direction) == alignof(SineCosine));
-    std::array<SineCosine, directionCount> values;
-    sineCosines(theta.data(), values.data(), directionCount);
     DirectionTable directions;
-    for (std::size_t a = 0; a < directions.size(); ++a)
-        directions[a] = Direction{values[a].sine, values[a].cosine};
+    for (float a = 0.0f; a < 2048.0f; a = a + 1.0f) {
+        const SineCosine sc = sineCosine((static_cast<double>(a) * piApprox) * angleScale);
+        directions[static_cast<std::size_t>(a)] = Direction{sc.sine, sc.cosine};
+    }
     return directions;
 }
 

@@ -81,19 +81,12 @@ SineCosine sineCosine(double theta)
     const double t = (theta - n * pio2Head) - n * pio2Tail;
     const double s = sineKernel(t);
     const double c = cosineKernel(t);
-    // The quadrant, without a branch, so that a loop of these vectorizes:
-    // odd ones swap the two, and the signs follow n & 2 and (n + 1) & 2.
-    // A product with 1 or -1 is exact.
+    // The quadrant, without a branch: odd ones swap the two, and the signs
+    // follow n & 2 and (n + 1) & 2. A product with 1 or -1 is exact.
     const bool odd = (n & 1) != 0;
     const double sineSign = (n & 2) ? -1.0 : 1.0;
     const double cosineSign = ((n + 1) & 2) ? -1.0 : 1.0;
     return SineCosine{sineSign * (odd ? c : s), cosineSign * (odd ? s : c)};
-}
-
-void sineCosines(const double* theta, SineCosine* out, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = sineCosine(theta[i]);
 }
 
 }  // namespace conicarr

@@ -15,7 +15,4 @@ struct SineCosine {
 // For 0 <= theta < 8.
 SineCosine sineCosine(double theta);
 
-// For count angles at once, each as sineCosine takes it.
-void sineCosines(const double* theta, SineCosine* out, int count);
-
 }  // namespace conicarr
