@@ -105,14 +105,11 @@ bool runsAvx2()
     return __builtin_cpu_supports("avx2");
 }
 
-void sweepAvx2(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept)
-{
-    sweepTraced(VectorUnit{trace, keep}, tables, directions, swept);
-}
+constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel avx2Kernel{"avx2", runsAvx2, sweepAvx2};
+const SweepKernel avx2Kernel{"avx2", runsAvx2, sweepWith<unit>};
 
 }  // namespace conicarr
 

@@ -71,14 +71,11 @@ int keep(const RayCells& ray, const RayCells& next, SampleNumber* kept)
 
 bool runsNeon() { return true; }
 
-void sweepNeon(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept)
-{
-    sweepTraced(VectorUnit{trace, keep}, tables, directions, swept);
-}
+constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel neonKernel{"neon", runsNeon, sweepNeon};
+const SweepKernel neonKernel{"neon", runsNeon, sweepWith<unit>};
 
 }  // namespace conicarr
 

@@ -86,14 +86,11 @@ bool runsSse41()
     return __builtin_cpu_supports("sse4.1");
 }
 
-void sweepSse41(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept)
-{
-    sweepTraced(VectorUnit{trace, keep}, tables, directions, swept);
-}
+constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel sse41Kernel{"sse4.1", runsSse41, sweepSse41};
+const SweepKernel sse41Kernel{"sse4.1", runsSse41, sweepWith<unit>};
 
 }  // namespace conicarr
 

@@ -92,4 +92,11 @@ struct VectorUnit {
 void sweepTraced(const VectorUnit& unit, ConicTables& tables, const DirectionTable& directions,
                  const DirectionDone& swept);
 
+// sweepTraced with the unit fixed, as a SweepKernel's sweep.
+template <const VectorUnit& unit>
+void sweepWith(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept)
+{
+    sweepTraced(unit, tables, directions, swept);
+}
+
 }  // namespace conicarr
