@@ -65,14 +65,13 @@ CONIC_AVX2 __m256i cellsAt(const CellIndex* cells)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
 }
 
-// Appends the kept ones among the eight samples from k, whose mask is keep.
-// The count comes from the mask itself, not the table, so that the next
-// store's address waits on no load.
-CONIC_AVX2 int appendKept(unsigned keep, int k, SampleNumber* kept)
+// Appends the kept ones among the eight samples numbered from first (in
+// every lane), whose mask is keep. The count comes from the mask itself,
+// not the table, so that the next store's address waits on no load.
+CONIC_AVX2 int appendKept(unsigned keep, __m128i first, SampleNumber* kept)
 {
     const __m128i lanes = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(keptLanes.lane[keep])));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(kept),
-                     _mm_add_epi16(lanes, _mm_set1_epi16(static_cast<short>(k))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), _mm_add_epi16(lanes, first));
     return __builtin_popcount(keep);
 }
 
@@ -83,6 +82,8 @@ CONIC_AVX2 int keep(const RayCells& ray, const RayCells& next, SampleNumber* kep
     const CellIndex* cells = sampleCells(ray);
     const CellIndex* later = sampleCells(next);
     int n = 0;
+    __m128i first = _mm_set1_epi16(static_cast<short>(firstSweptSample));
+    const __m128i eight = _mm_set1_epi16(8);
     for (int k = firstSweptSample; k < ray.count; k += 16) {
         const __m256i cell = cellsAt(cells + k);
         const __m256i overwritten = _mm256_or_si256(
@@ -93,8 +94,10 @@ CONIC_AVX2 int keep(const RayCells& ray, const RayCells& next, SampleNumber* kep
         // 0 to 7, bits 16-23 samples 8 to 15.
         const unsigned mask = static_cast<unsigned>(
             _mm256_movemask_epi8(_mm256_packs_epi16(overwritten, _mm256_setzero_si256())));
-        n += appendKept(~mask & 0xFF, k, kept + n);
-        n += appendKept(~(mask >> 16) & 0xFF, k + 8, kept + n);
+        n += appendKept(~mask & 0xFF, first, kept + n);
+        first = _mm_add_epi16(first, eight);
+        n += appendKept(~(mask >> 16) & 0xFF, first, kept + n);
+        first = _mm_add_epi16(first, eight);
     }
     return n;
 }
