@@ -37,7 +37,7 @@ for kind in static shared; do
 done
 
 # The shared library exports the public API and nothing else.
-exported=$(nm -D --defined-only "$work"/install-shared/lib*/libconicarr.so.1 | c++filt | awk '{ $1 = ""; $2 = ""; print }' |
+exported=$(nm -D --defined-only "$work"/install-shared/lib*/libconicarr.so.2 | c++filt | awk '{ $1 = ""; $2 = ""; print }' |
     sed 's/^ *//' | grep -v '^conicarr::\(buildConicTables\|openConicArray\|saveConicArray\|loadConicArray\|readConicArray\|arrayFileMessage\|ArrayFileStream::~ArrayFileStream\)(' || true)
 if [ -n "$exported" ]; then
     echo "libconicarr.so exports more than the public API:" >&2
