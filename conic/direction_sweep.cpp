@@ -13,6 +13,12 @@ DirectionTable sweepDirections()
 {
     // The angle step is single precision, θ double, as the sweep defines them.
     DirectionTable directions;
+#if CONIC_BUILDS_AVX2
+    if (avx2Kernel.runs()) {
+        sweepDirectionsAvx2(directions);
+        return directions;
+    }
+#endif
     for (float a = 0.0f; a < 2048.0f; a = a + 1.0f) {
         const SineCosine sc = sineCosine((static_cast<double>(a) * piApprox) * angleScale);
         directions[static_cast<std::size_t>(a)] = Direction{sc.sine, sc.cosine};

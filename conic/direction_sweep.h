@@ -138,6 +138,8 @@ extern const SweepKernel sse41Kernel;  // x86 processors with SSE4.1
 #endif
 #if CONIC_BUILDS_AVX2
 extern const SweepKernel avx2Kernel;  // x86 processors with AVX2
+// sweepDirections four at a time, for processors avx2Kernel runs on.
+void sweepDirectionsAvx2(DirectionTable& directions);
 #endif
 #if CONIC_BUILDS_NEON
 extern const SweepKernel neonKernel;  // aarch64, where NEON is always there

@@ -59,6 +59,20 @@ TEST(SineCosine, WithinOneUlpOfTheCLibrary)
     EXPECT_LE(dense.absolute, 1e-24);
 }
 
+// The table sweepDirections makes, four at a time where the processor has
+// AVX2, holds sineCosine's bits exactly.
+TEST(SineCosine, TheDirectionTableHoldsItsValuesBitForBit)
+{
+    const DirectionTable d = sweepDirections();
+    for (int a = 0; a < directionCount; ++a) {
+        const SineCosine sc = sineCosine((static_cast<double>(static_cast<float>(a)) * piApprox) * angleScale);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(d[static_cast<std::size_t>(a)].sine), std::bit_cast<std::uint64_t>(sc.sine))
+            << "direction " << a;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(d[static_cast<std::size_t>(a)].cosine), std::bit_cast<std::uint64_t>(sc.cosine))
+            << "direction " << a;
+    }
+}
+
 // The quarter turns fall just short of the axes, as 3.14159265 < pi.
 TEST(SineCosine, KeepTheSignsNearTheAxes)
 {
