@@ -33,6 +33,16 @@ int samplesOnScreenNear(Direction dir, int near)
 {
     const auto& radius = conicSampleSeries.radius;
     const auto onScreenAt = [&](int k) { return onScreen(sampleCell(dir, radius[static_cast<std::size_t>(k)])); };
+    // Between samples near - 2, on the screen, and near + 1, off it, the
+    // count is near - 1 plus the two between: counted without a branch on
+    // each, as from one direction to the next it moves by one at most.
+    if (near >= 2 && near + 1 < samplesPerDirection) {
+        const bool from = onScreenAt(near - 2);
+        const bool to = onScreenAt(near + 1);
+        const int between = onScreenAt(near - 1) + onScreenAt(near);
+        if (from && !to)
+            return near - 1 + between;
+    }
     int on = std::clamp(near, 1, samplesPerDirection);
     while (on < samplesPerDirection && onScreenAt(on))
         ++on;
