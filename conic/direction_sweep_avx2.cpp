@@ -44,21 +44,32 @@ CONIC_AVX2 __m256i eightCells(const RayVectors& v, const double* radius)
     return _mm256_add_epi32(_mm256_mullo_epi32(y, v.rowCells), x);
 }
 
+// The cells of the sixteen samples from k. On the screen every index is
+// below 64,000, so the unsigned narrowing is exact; it packs within 128-bit
+// lanes, and the permute restores the order.
+CONIC_AVX2 __m256i sixteenCells(const RayVectors& v, const double* radius)
+{
+    const __m256i packed = _mm256_packus_epi32(eightCells(v, radius), eightCells(v, radius + 8));
+    return _mm256_permute4x64_epi64(packed, 0xD8);
+}
+
 CONIC_AVX2 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = conicSampleSeries.radius.data();
+    const double* radius = tracedRadii.radius;
     const RayVectors v{_mm256_set1_pd(dir.sine), _mm256_set1_pd(dir.cosine), _mm256_set1_pd(centreColumn),
                        _mm256_set1_pd(centreRow), _mm256_set1_epi32(screenColumns)};
     CellIndex* cells = sampleCells(ray);
     int k = firstSweptSample;
-    for (; k + 16 <= count; k += 16) {
-        // Every index is below 64,000, so the unsigned narrowing is exact;
-        // it packs within 128-bit lanes, and the permute restores the order.
-        const __m256i packed = _mm256_packus_epi32(eightCells(v, radius + k), eightCells(v, radius + k + 8));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(cells + k), _mm256_permute4x64_epi64(packed, 0xD8));
+    for (; k + 16 <= count; k += 16)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(cells + k), sixteenCells(v, radius + k));
+    if (k < count) {
+        // The last vector whole, its lanes from count on set to noCell.
+        const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m256i past = _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(static_cast<short>(count - k - 1)));
+        const __m256i traced = _mm256_blendv_epi8(sixteenCells(v, radius + k),
+                                                  _mm256_set1_epi16(static_cast<short>(noCell)), past);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(cells + k), traced);
     }
-    for (; k < count; ++k)
-        cells[k] = sampleCellIndex(dir, radius[k]);
 }
 
 CONIC_AVX2 __m256i cellsAt(const CellIndex* cells)

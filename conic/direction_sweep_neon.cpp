@@ -24,25 +24,34 @@ inline uint32x2_t twoCells(float64x2_t sine, float64x2_t cosine, const double* r
     const float64x2_t r = vld1q_f64(radius);
     const int64x2_t x = vcvtq_s64_f64(vaddq_f64(vmulq_f64(sine, r), vdupq_n_f64(centreColumn)));
     const int64x2_t y = vcvtq_s64_f64(vaddq_f64(vmulq_f64(cosine, r), vdupq_n_f64(centreRow)));
-    // On the screen both are small and positive, so narrowing is exact.
+    // On the screen both are small and positive, so narrowing is exact;
+    // past it the lanes are replaced by noCell.
     return vmla_n_u32(vmovn_u64(vreinterpretq_u64_s64(x)), vmovn_u64(vreinterpretq_u64_s64(y)), screenColumns);
+}
+
+// The cells of the eight samples from radius[0].
+inline uint16x8_t eightCells(float64x2_t sine, float64x2_t cosine, const double* radius)
+{
+    const uint32x4_t low = vcombine_u32(twoCells(sine, cosine, radius), twoCells(sine, cosine, radius + 2));
+    const uint32x4_t high = vcombine_u32(twoCells(sine, cosine, radius + 4), twoCells(sine, cosine, radius + 6));
+    return vcombine_u16(vmovn_u32(low), vmovn_u32(high));
 }
 
 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = conicSampleSeries.radius.data();
+    const double* radius = tracedRadii.radius;
     const float64x2_t sine = vdupq_n_f64(dir.sine);
     const float64x2_t cosine = vdupq_n_f64(dir.cosine);
     CellIndex* cells = sampleCells(ray);
     int k = firstSweptSample;
-    for (; k + 8 <= count; k += 8) {
-        const uint32x4_t low = vcombine_u32(twoCells(sine, cosine, radius + k), twoCells(sine, cosine, radius + k + 2));
-        const uint32x4_t high =
-            vcombine_u32(twoCells(sine, cosine, radius + k + 4), twoCells(sine, cosine, radius + k + 6));
-        vst1q_u16(cells + k, vcombine_u16(vmovn_u32(low), vmovn_u32(high)));
+    for (; k + 8 <= count; k += 8)
+        vst1q_u16(cells + k, eightCells(sine, cosine, radius + k));
+    if (k < count) {
+        // The last vector whole, its lanes from count on set to noCell.
+        static constexpr std::int16_t lanes[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        const uint16x8_t past = vcgtq_s16(vld1q_s16(lanes), vdupq_n_s16(static_cast<std::int16_t>(count - k - 1)));
+        vst1q_u16(cells + k, vbslq_u16(past, vdupq_n_u16(noCell), eightCells(sine, cosine, radius + k)));
     }
-    for (; k < count; ++k)
-        cells[k] = sampleCellIndex(dir, radius[k]);
 }
 
 // The noCell padding past the end of the ray matches itself, so no sample

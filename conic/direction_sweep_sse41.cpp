@@ -35,21 +35,29 @@ CONIC_SSE41 __m128i fourCells(__m128d sine, __m128d cosine, const double* radius
     return _mm_add_epi32(_mm_mullo_epi32(y, _mm_set1_epi32(screenColumns)), x);
 }
 
+// The cells of the eight samples from radius[0]. On the screen every index
+// is below 64,000, so the unsigned narrowing is exact.
+CONIC_SSE41 __m128i eightCells(__m128d sine, __m128d cosine, const double* radius)
+{
+    return _mm_packus_epi32(fourCells(sine, cosine, radius), fourCells(sine, cosine, radius + 4));
+}
+
 CONIC_SSE41 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = conicSampleSeries.radius.data();
+    const double* radius = tracedRadii.radius;
     const __m128d sine = _mm_set1_pd(dir.sine);
     const __m128d cosine = _mm_set1_pd(dir.cosine);
     CellIndex* cells = sampleCells(ray);
     int k = firstSweptSample;
-    for (; k + 8 <= count; k += 8) {
-        // Every index is below 64,000, so the unsigned narrowing is exact.
-        const __m128i packed =
-            _mm_packus_epi32(fourCells(sine, cosine, radius + k), fourCells(sine, cosine, radius + k + 4));
-        _mm_store_si128(reinterpret_cast<__m128i*>(cells + k), packed);
+    for (; k + 8 <= count; k += 8)
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells + k), eightCells(sine, cosine, radius + k));
+    if (k < count) {
+        // The last vector whole, its lanes from count on set to noCell.
+        const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m128i past = _mm_cmpgt_epi16(lane, _mm_set1_epi16(static_cast<short>(count - k - 1)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells + k),
+                        _mm_blendv_epi8(eightCells(sine, cosine, radius + k), _mm_set1_epi16(static_cast<short>(noCell)), past));
     }
-    for (; k < count; ++k)
-        cells[k] = sampleCellIndex(dir, radius[k]);
 }
 
 CONIC_SSE41 __m128i cellsAt(const CellIndex* cells)

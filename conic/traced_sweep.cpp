@@ -15,8 +15,8 @@ void clearRay(RayCells& ray)
 }
 
 // The slots past the samples on the screen hold noCell: the trace writes
-// none past count, so only those the buffer's last ray held past it are
-// cleared. Those before firstSweptSample keep the noCell of clearRay, as no
+// nothing else past count, so only those the buffer's last ray held past
+// it are cleared. Those before firstSweptSample keep the noCell of clearRay, as no
 // trace writes them.
 void traceRay(const VectorUnit& unit, Direction dir, int count, RayCells& ray)
 {
