@@ -12,8 +12,17 @@ floor=$build/bench/conicarr_floor
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# The measured programs run pinned to one core (the last, or
+# CONICARR_BENCH_CPU), the run being one thread; the rest of this script
+# does not, so that tee and the shell never take that core's time.
+pin=()
+if command -v taskset >/dev/null; then
+    pin=(taskset -c "${CONICARR_BENCH_CPU:-$(($(nproc) - 1))}")
+fi
+
 echo "== buildConicTables and the portable kernel against the straightforward sweep"
-"$build/bench/conic_bench" | tee "$scratch/bench.txt"
+"${pin[@]}" "$build/bench/conic_bench" >"$scratch/bench.txt"
+cat "$scratch/bench.txt"
 speedup=$(sed -n 's/^buildConicTables: \([0-9.]*\)x faster.*/\1/p' "$scratch/bench.txt")
 cold=$(sed -n 's/^buildConicTables, first call in a fresh process: \(.*\)/\1/p' "$scratch/bench.txt")
 portable=$(sed -n 's/^portable kernel: \([0-9.]*\)x faster.*/\1/p' "$scratch/bench.txt")
@@ -36,13 +45,13 @@ echo "== the whole run against the I/O-only floor (hyperfine, paired rounds)"
 rounds=15
 ratios=""
 for round in $(seq "$rounds"); do
-    (cd "$scratch" && hyperfine -N --style none --warmup 10 --runs 40 --export-json "$scratch/run.json" \
+    (cd "$scratch" && "${pin[@]}" hyperfine -N --style none --warmup 10 --runs 40 --export-json "$scratch/run.json" \
         --command-name conicarr "$conicarr" --command-name floor "$floor" >/dev/null)
     ratio=$(grep -o '"median": *[0-9.e+-]*' "$scratch/run.json" | sed 's/.*: *//' |
         awk 'NR == 1 { a = $1 } NR == 2 { b = $1 } END { printf "%.3f", a / b }')
     ratios="$ratios $ratio"
 done
-(cd "$scratch" && hyperfine -N --warmup 20 --runs 200 --command-name conicarr "$conicarr" \
+(cd "$scratch" && "${pin[@]}" hyperfine -N --warmup 20 --runs 200 --command-name conicarr "$conicarr" \
     --command-name floor "$floor")
 echo "ratios of the rounds:$ratios"
 wall=$(echo $ratios | tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')

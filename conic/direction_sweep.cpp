@@ -79,9 +79,11 @@ void sweepPortable(ConicTables& tables, const DirectionTable& directions, const 
         const std::uint8_t angle = angleIndexOf(a);
         count = samplesOnScreenNear(dir, count);
         for (int k = firstSweptSample; k < count; ++k) {
+            // Both loads before the byte stores, which may alias anything.
             const CellIndex c = sampleCellIndex(dir, radius[static_cast<std::size_t>(k)]);
+            const std::uint8_t d = depth[static_cast<std::size_t>(k)];
             tables.angle[c] = angle;
-            tables.depth[c] = depth[static_cast<std::size_t>(k)];
+            tables.depth[c] = d;
         }
         reportDirection(swept, a);
     }
