@@ -1,7 +1,6 @@
 #include "direction_sweep.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include "exact_arithmetic.h"

@@ -55,7 +55,7 @@ CONIC_AVX2 __m256i sixteenCells(const RayVectors& v, const double* radius)
 
 CONIC_AVX2 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = tracedRadii.radius;
+    const double* radius = conicSampleSeries.radius.data();
     const RayVectors v{_mm256_set1_pd(dir.sine), _mm256_set1_pd(dir.cosine), _mm256_set1_pd(centreColumn),
                        _mm256_set1_pd(centreRow), _mm256_set1_epi32(screenColumns)};
     CellIndex* cells = sampleCells(ray);

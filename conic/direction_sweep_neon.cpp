@@ -39,7 +39,7 @@ inline uint16x8_t eightCells(float64x2_t sine, float64x2_t cosine, const double*
 
 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = tracedRadii.radius;
+    const double* radius = conicSampleSeries.radius.data();
     const float64x2_t sine = vdupq_n_f64(dir.sine);
     const float64x2_t cosine = vdupq_n_f64(dir.cosine);
     CellIndex* cells = sampleCells(ray);

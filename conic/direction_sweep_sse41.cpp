@@ -44,7 +44,7 @@ CONIC_SSE41 __m128i eightCells(__m128d sine, __m128d cosine, const double* radiu
 
 CONIC_SSE41 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = tracedRadii.radius;
+    const double* radius = conicSampleSeries.radius.data();
     const __m128d sine = _mm_set1_pd(dir.sine);
     const __m128d cosine = _mm_set1_pd(dir.cosine);
     CellIndex* cells = sampleCells(ray);

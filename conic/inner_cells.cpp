@@ -86,6 +86,10 @@ double nearestDistanceSquared(const InnerCell& cell)
     return gap(cell.u) * gap(cell.u) + gap(cell.v) * gap(cell.v);
 }
 
+// An inner cell's nearest point lies within radius, and margin, of the
+// centre: nearestDistanceSquared below this.
+double reachSquared(double radius) { return (radius + margin) * (radius + margin); }
+
 struct Corner {
     double u, v;
 };
@@ -198,7 +202,8 @@ int lastAtMost(double r)
     if (!(r >= 1.0))
         return -1;
     if (r >= double{1 << octaves})
-        return static_cast<int>(std::upper_bound(radius.begin(), radius.end(), r) - radius.begin()) - 1;
+        return static_cast<int>(std::upper_bound(radius.begin(), radius.begin() + samplesPerDirection, r) -
+                                radius.begin()) - 1;
     // r lies in its bucket, above every radius below the bucket, and the
     // one sample the bucket may hold is the only one that can be at most r.
     const int k = buckets.lastBelow[bucketOf(r)];
@@ -258,7 +263,7 @@ bool lastSampleIn(const InnerCell& cell, const DirectionTable& directions, const
 
 bool isInnerCell(int x, int y, double radius)
 {
-    return nearestDistanceSquared(innerCell(x, y)) < (radius + margin) * (radius + margin);
+    return nearestDistanceSquared(innerCell(x, y)) < reachSquared(radius);
 }
 
 void stampInnerCells(ConicTables& tables, const DirectionTable& directions, double radius)
@@ -269,7 +274,7 @@ void stampInnerCells(ConicTables& tables, const DirectionTable& directions, doub
     const int span = static_cast<int>(radius) + 1;
     const int cx = static_cast<int>(centreColumn);
     const int cy = static_cast<int>(centreRow);
-    const double reach = (radius + margin) * (radius + margin);
+    const double reach = reachSquared(radius);
     for (int y = std::max(0, cy - span); y <= std::min(screenRows - 1, cy + span); ++y) {
         const Span v = positions(y, centreRow);
         for (int x = std::max(0, cx - span); x <= std::min(screenColumns - 1, cx + span); ++x) {

@@ -16,8 +16,8 @@ void clearRay(RayCells& ray)
 
 // The slots past the samples on the screen hold noCell: the trace writes
 // nothing else past count, so only those the buffer's last ray held past
-// it are cleared. Those before firstSweptSample keep the noCell of clearRay, as no
-// trace writes them.
+// it are cleared. Those before firstSweptSample keep the noCell of
+// clearRay, as no trace writes them.
 void traceRay(const VectorUnit& unit, Direction dir, int count, RayCells& ray)
 {
     unit.trace(dir, count, ray);

@@ -18,7 +18,6 @@
 // here, once.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -48,20 +47,8 @@ struct RayCells {
 inline CellIndex* sampleCells(RayCells& ray) { return ray.slot + vectorSlots; }
 inline const CellIndex* sampleCells(const RayCells& ray) { return ray.slot + vectorSlots; }
 
-// The radii with a vector of padding past the last, so that a unit can
-// trace the last, partial vector of a ray whole; it then puts noCell in
-// the slots past the samples on the screen, whatever it computed there.
-struct PaddedRadii {
-    alignas(64) double radius[samplesPerDirection + vectorSlots];
-};
-constexpr PaddedRadii paddedRadii()
-{
-    PaddedRadii padded{};
-    for (int k = 0; k < samplesPerDirection + vectorSlots; ++k)
-        padded.radius[k] = conicSampleSeries.radius[static_cast<std::size_t>(std::min(k, samplesPerDirection - 1))];
-    return padded;
-}
-inline constexpr PaddedRadii tracedRadii = paddedRadii();
+// A unit may read a whole vector of radii past the last sample.
+static_assert(radiusPadding >= vectorSlots);
 
 // The rule for one sample, as each vector unit applies it to many.
 inline bool overwrittenLater(const CellIndex* cells, const CellIndex* later, int k)
@@ -98,7 +85,8 @@ inline constexpr int keptSlots = samplesPerDirection + 2 * vectorSlots;
 struct VectorUnit {
     // Fills the ray with the cells of the samples firstSweptSample to
     // count - 1 of dir, in the sweep's own arithmetic, and the rest of the
-    // last vector it writes with noCell (tracedRadii lets it read past).
+    // last vector it writes with noCell (the radii's padding lets it read
+    // past).
     void (*trace)(Direction dir, int count, RayCells& ray);
     // Lists, in order, the samples of ray the rule keeps, next being the
     // following direction's ray; returns how many.
