@@ -29,35 +29,35 @@ CONIC_AVX2 __m128i truncatedPositions(__m256d perUnit, __m256d radius, __m256d c
 
 struct RayVectors {
     __m256d sine, cosine, column0, row0;
-    __m256i rowCells;
 };
 
-// The cells of the eight samples from radius[0], as 32-bit indices.
-CONIC_AVX2 __m256i eightCells(const RayVectors& v, const double* radius)
+// The columns or rows of the eight samples from radius[0], as 16-bit
+// integers in sample order. Every position on the screen, and every one the
+// padding past its edge can give (within 200 of the centre), is far inside
+// the 16-bit range, so the signed narrowing is exact.
+CONIC_AVX2 __m128i eightPositions(__m256d perUnit, __m256d centre, const double* radius)
 {
-    const __m256d r0 = _mm256_loadu_pd(radius);
-    const __m256d r1 = _mm256_loadu_pd(radius + 4);
-    const __m256i x = _mm256_set_m128i(truncatedPositions(v.sine, r1, v.column0),
-                                       truncatedPositions(v.sine, r0, v.column0));
-    const __m256i y = _mm256_set_m128i(truncatedPositions(v.cosine, r1, v.row0),
-                                       truncatedPositions(v.cosine, r0, v.row0));
-    return _mm256_add_epi32(_mm256_mullo_epi32(y, v.rowCells), x);
+    return _mm_packs_epi32(truncatedPositions(perUnit, _mm256_loadu_pd(radius), centre),
+                           truncatedPositions(perUnit, _mm256_loadu_pd(radius + 4), centre));
 }
 
-// The cells of the sixteen samples from k. On the screen every index is
-// below 64,000, so the unsigned narrowing is exact; it packs within 128-bit
-// lanes, and the permute restores the order.
+// The cells of the sixteen samples from radius[0]. A cell index is below
+// 64,000, so y * 320 + x is exact in 16-bit lanes, as the low half of the
+// product and a sum that cannot wrap on the screen.
 CONIC_AVX2 __m256i sixteenCells(const RayVectors& v, const double* radius)
 {
-    const __m256i packed = _mm256_packus_epi32(eightCells(v, radius), eightCells(v, radius + 8));
-    return _mm256_permute4x64_epi64(packed, 0xD8);
+    const __m256i x = _mm256_set_m128i(eightPositions(v.sine, v.column0, radius + 8),
+                                       eightPositions(v.sine, v.column0, radius));
+    const __m256i y = _mm256_set_m128i(eightPositions(v.cosine, v.row0, radius + 8),
+                                       eightPositions(v.cosine, v.row0, radius));
+    return _mm256_add_epi16(_mm256_mullo_epi16(y, _mm256_set1_epi16(screenColumns)), x);
 }
 
 CONIC_AVX2 void trace(Direction dir, int count, RayCells& ray)
 {
     const double* radius = conicSampleSeries.radius.data();
     const RayVectors v{_mm256_set1_pd(dir.sine), _mm256_set1_pd(dir.cosine), _mm256_set1_pd(centreColumn),
-                       _mm256_set1_pd(centreRow), _mm256_set1_epi32(screenColumns)};
+                       _mm256_set1_pd(centreRow)};
     CellIndex* cells = sampleCells(ray);
     int k = firstSweptSample;
     for (; k + 16 <= count; k += 16)

@@ -18,23 +18,30 @@ namespace conicarr {
 
 namespace {
 
-// The cells of the two samples at radius[0] and radius[1].
-inline uint32x2_t twoCells(float64x2_t sine, float64x2_t cosine, const double* radius)
+// The columns or rows of the two samples at radius[0] and radius[1].
+inline uint32x2_t twoPositions(float64x2_t perUnit, float64x2_t centre, const double* radius)
 {
-    const float64x2_t r = vld1q_f64(radius);
-    const int64x2_t x = vcvtq_s64_f64(vaddq_f64(vmulq_f64(sine, r), vdupq_n_f64(centreColumn)));
-    const int64x2_t y = vcvtq_s64_f64(vaddq_f64(vmulq_f64(cosine, r), vdupq_n_f64(centreRow)));
-    // On the screen both are small and positive, so narrowing is exact;
-    // past it the lanes are replaced by noCell.
-    return vmla_n_u32(vmovn_u64(vreinterpretq_u64_s64(x)), vmovn_u64(vreinterpretq_u64_s64(y)), screenColumns);
+    const int64x2_t p = vcvtq_s64_f64(vaddq_f64(vmulq_f64(perUnit, vld1q_f64(radius)), centre));
+    return vmovn_u64(vreinterpretq_u64_s64(p));
 }
 
-// The cells of the eight samples from radius[0].
+// The same for eight samples, narrowed to 16 bits: on the screen both are
+// small and positive, so narrowing is exact; past it the lanes are replaced
+// by noCell.
+inline uint16x8_t eightPositions(float64x2_t perUnit, float64x2_t centre, const double* radius)
+{
+    const uint32x4_t low = vcombine_u32(twoPositions(perUnit, centre, radius), twoPositions(perUnit, centre, radius + 2));
+    const uint32x4_t high = vcombine_u32(twoPositions(perUnit, centre, radius + 4), twoPositions(perUnit, centre, radius + 6));
+    return vcombine_u16(vmovn_u32(low), vmovn_u32(high));
+}
+
+// The cells of the eight samples from radius[0]. A cell index is below
+// 64,000, so y * 320 + x is exact in 16-bit lanes.
 inline uint16x8_t eightCells(float64x2_t sine, float64x2_t cosine, const double* radius)
 {
-    const uint32x4_t low = vcombine_u32(twoCells(sine, cosine, radius), twoCells(sine, cosine, radius + 2));
-    const uint32x4_t high = vcombine_u32(twoCells(sine, cosine, radius + 4), twoCells(sine, cosine, radius + 6));
-    return vcombine_u16(vmovn_u32(low), vmovn_u32(high));
+    const uint16x8_t x = eightPositions(sine, vdupq_n_f64(centreColumn), radius);
+    const uint16x8_t y = eightPositions(cosine, vdupq_n_f64(centreRow), radius);
+    return vmlaq_n_u16(x, y, screenColumns);
 }
 
 void trace(Direction dir, int count, RayCells& ray)

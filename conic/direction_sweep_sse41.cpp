@@ -21,25 +21,28 @@ namespace conicarr {
 
 namespace {
 
-// The cells of the four samples from radius[0], as 32-bit indices.
-CONIC_SSE41 __m128i fourCells(__m128d sine, __m128d cosine, const double* radius)
+// The columns or rows of the eight samples from radius[0], as 16-bit
+// integers in sample order. Every position on the screen, and every one the
+// padding past its edge can give (within 200 of the centre), is far inside
+// the 16-bit range, so the signed narrowing is exact.
+CONIC_SSE41 __m128i fourPositions(__m128d perUnit, __m128d centre, const double* radius)
 {
-    const __m128d column0 = _mm_set1_pd(centreColumn);
-    const __m128d row0 = _mm_set1_pd(centreRow);
-    const __m128d r0 = _mm_loadu_pd(radius);
-    const __m128d r1 = _mm_loadu_pd(radius + 2);
-    const __m128i x = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(sine, r0), column0)),
-                                         _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(sine, r1), column0)));
-    const __m128i y = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(cosine, r0), row0)),
-                                         _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(cosine, r1), row0)));
-    return _mm_add_epi32(_mm_mullo_epi32(y, _mm_set1_epi32(screenColumns)), x);
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(perUnit, _mm_loadu_pd(radius)), centre)),
+                              _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(perUnit, _mm_loadu_pd(radius + 2)), centre)));
+}
+CONIC_SSE41 __m128i eightPositions(__m128d perUnit, __m128d centre, const double* radius)
+{
+    return _mm_packs_epi32(fourPositions(perUnit, centre, radius), fourPositions(perUnit, centre, radius + 4));
 }
 
-// The cells of the eight samples from radius[0]. On the screen every index
-// is below 64,000, so the unsigned narrowing is exact.
+// The cells of the eight samples from radius[0]. A cell index is below
+// 64,000, so y * 320 + x is exact in 16-bit lanes, as the low half of the
+// product and a sum that cannot wrap on the screen.
 CONIC_SSE41 __m128i eightCells(__m128d sine, __m128d cosine, const double* radius)
 {
-    return _mm_packus_epi32(fourCells(sine, cosine, radius), fourCells(sine, cosine, radius + 4));
+    const __m128i x = eightPositions(sine, _mm_set1_pd(centreColumn), radius);
+    const __m128i y = eightPositions(cosine, _mm_set1_pd(centreRow), radius);
+    return _mm_add_epi16(_mm_mullo_epi16(y, _mm_set1_epi16(screenColumns)), x);
 }
 
 CONIC_SSE41 void trace(Direction dir, int count, RayCells& ray)
