@@ -14,8 +14,8 @@
 // direction a lies on the inner side of corner p is the sign of a cross
 // product: u_p cos - v_p sin = |p| sin(phi_p - theta_a), which needs no
 // angle. The highest candidate is found by walking from a rough guess
-// (an arctangent good to 0.004 rad, 1.3 directions) to where that sign
-// changes, and the candidates are tested downward from there until a hit
+// (an arctangent good to 0.011 directions near the centre, where it is a
+// table) to where that sign changes, and the candidates are tested downward from there until a hit
 // or the other end. In a cell touching the centre the corner there lies
 // between the two ends, so the rule holds there too; its range is then a
 // quarter turn, and the cross products keep their signs up to a half.
@@ -120,17 +120,49 @@ double slack(Corner p) { return -margin * (std::fabs(p.u) + std::fabs(p.v)); }
 bool notAbove(Corner p, double slack, Direction dir) { return p.u * dir.cosine - p.v * dir.sine >= slack; }
 bool notBelow(Corner p, double slack, Direction dir) { return p.v * dir.sine - p.u * dir.cosine >= slack; }
 
-// The angle of p from +v toward +u, 0 to 2 pi, within 0.004 rad: the
-// arctangent of t in [0, 1] as t (pi / 4 + 0.273 (1 - t)), then the octant.
-// Only where the walk for the highest candidate starts depends on it.
+// The angle from +v toward +u of a point (au, av) of the first quadrant:
+// the arctangent of t in [0, 1] by its classic odd polynomial of degree 9,
+// within 1.15e-5 rad (sampled at 200,001 points), then the octant.
+constexpr double quarterAngle(double au, double av)
+{
+    if (au == 0 && av == 0)
+        return 0;
+    const double t = std::min(au, av) / std::max(au, av);
+    const double t2 = t * t;
+    const double angle = t * (0.9998660 + t2 * (-0.3302995 + t2 * (0.1801410 + t2 * (-0.0851330 + t2 * 0.0208351))));
+    return au > av ? std::numbers::pi / 2 - angle : angle;
+}
+
+// Near the centre every corner is a lattice point, so there its angle is
+// looked up, in 64ths of a direction step: a division and a polynomial
+// less on the way to each cell's answer. Corners up to 32 from the centre
+// on both axes, those of every inner cell out to 30 px.
+constexpr int quarterReach = 32;
+constexpr double quarterUnit = step / 64;
+struct QuarterAngles {
+    std::uint16_t angle[quarterReach + 1][quarterReach + 1];
+};
+constexpr QuarterAngles quarterAngles()
+{
+    QuarterAngles table{};
+    for (int u = 0; u <= quarterReach; ++u)
+        for (int v = 0; v <= quarterReach; ++v)
+            table.angle[u][v] = static_cast<std::uint16_t>(quarterAngle(u, v) / quarterUnit + 0.5);
+    return table;
+}
+constexpr QuarterAngles latticeAngles = quarterAngles();
+
+// The angle of p from +v toward +u, 0 to 2 pi: from the table within 3.4e-5
+// rad, 0.011 directions (compared with atan2 at every lattice point there).
+// Only where the walk for the highest candidate starts depends on it; this
+// near, the walk takes a step for 14 of the 2,944 cells within 30 px.
 double roughAngle(Corner p, bool left)
 {
     const double au = std::fabs(p.u);
     const double av = std::fabs(p.v);
-    const double t = std::min(au, av) / std::max(au, av);
-    double angle = t * (std::numbers::pi / 4 + 0.273 * (1 - t));
-    if (au > av)
-        angle = std::numbers::pi / 2 - angle;
+    double angle = au <= quarterReach && av <= quarterReach
+                       ? latticeAngles.angle[static_cast<int>(au)][static_cast<int>(av)] * quarterUnit
+                       : quarterAngle(au, av);
     if (p.v < 0)
         angle = std::numbers::pi - angle;
     if (left)
@@ -142,7 +174,7 @@ double roughAngle(Corner p, bool left)
 int highestNotAbove(Corner p, bool left, const DirectionTable& directions)
 {
     const double s = slack(p);
-    int a = std::clamp(static_cast<int>(roughAngle(p, left) / step), 0, directionCount - 1);
+    int a = std::clamp(static_cast<int>(roughAngle(p, left) * (1 / step)), 0, directionCount - 1);
     while (a + 1 < directionCount && notAbove(p, s, directions[static_cast<std::size_t>(a) + 1]))
         ++a;
     while (a >= 0 && !notAbove(p, s, directions[static_cast<std::size_t>(a)]))
