@@ -167,8 +167,16 @@ void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, const 
 // radius of the centre.
 bool isInnerCell(int x, int y, double radius);
 
+// How the inner cells are found: each by itself on any processor, or the
+// first step of the search four cells at a time where AVX2 runs. Both set
+// the same values.
+enum class InnerCellSolver { oneAtATime, fourAtATime };
+bool runs(InnerCellSolver solver);
+InnerCellSolver bestInnerCellSolver();
+
 // Sets every inner cell for radius, and no other, to the values the whole
-// sweep leaves there.
+// sweep leaves there; by default with the best solver this processor runs.
+void stampInnerCells(ConicTables& tables, const DirectionTable& directions, double radius, InnerCellSolver solver);
 void stampInnerCells(ConicTables& tables, const DirectionTable& directions, double radius);
 
 }  // namespace conicarr

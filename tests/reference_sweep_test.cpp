@@ -15,6 +15,23 @@ using namespace conicarr;
 
 namespace {
 
+// The first cell that the solver set although it is not inner, or left
+// although it is (0xEE in its depth), or "" when there is none; also fails
+// when no cell is inner.
+template <typename Inner>
+std::string firstUnsetOrStray(const ConicTables& tables, Inner inner)
+{
+    int count = 0;
+    for (int y = 0; y < screenRows; ++y) {
+        for (int x = 0; x < screenColumns; ++x) {
+            count += inner(x, y);
+            if ((tables.depth[cellIndex(x, y)] != 0xEE) != inner(x, y))
+                return "cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    }
+    return count > 0 ? "" : "no inner cell at all";
+}
+
 // The reference itself is pinned by the defining CRCs.
 TEST(ReferenceSweep, BuildsTheTablesOfTheirCrc32)
 {
@@ -55,32 +72,26 @@ TEST(SweepKernels, EachMatchesTheReferenceSweepOutsideTheInnerCells)
     }
 }
 
-// The solver sets exactly the inner cells of the radius it is given, each to
-// the reference's values, for radii from the cells around the centre alone
-// to ones reaching the screen's top and bottom rows.
+// Each solver this processor runs sets exactly the inner cells of the
+// radius it is given, each to the reference's values, for radii from the
+// cells around the centre alone to ones reaching the screen's top and
+// bottom rows.
 TEST(InnerCells, MatchTheReferenceSweepForEachInnerRadius)
 {
     const DirectionTable directions = sweepDirections();
-    for (const double radius : {0.5, 1.0, 1.5, 3.0, 7.25, 12.0, 20.0, 45.0, 101.0}) {
-        SCOPED_TRACE("inner radius " + std::to_string(radius));
-        static ConicTables tables;
-        std::memset(&tables, 0xEE, sizeof tables);  // 0xEE: a depth no cell holds
-        stampInnerCells(tables, directions, radius);
-        int inner = 0;
-        std::string untouched;
-        for (int y = 0; y < screenRows; ++y) {
-            for (int x = 0; x < screenColumns; ++x) {
-                const bool set = tables.depth[cellIndex(x, y)] != 0xEE;
-                inner += isInnerCell(x, y, radius);
-                if (set != isInnerCell(x, y, radius) && untouched.empty())
-                    untouched = "cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            }
+    for (const InnerCellSolver solver : {InnerCellSolver::oneAtATime, InnerCellSolver::fourAtATime}) {
+        if (!runs(solver))
+            continue;
+        const std::string name = solver == InnerCellSolver::oneAtATime ? "one at a time" : "four at a time";
+        for (const double radius : {0.5, 1.0, 1.5, 3.0, 7.25, 12.0, 20.0, 30.0, 45.0, 101.0}) {
+            SCOPED_TRACE(name + ", inner radius " + std::to_string(radius));
+            static ConicTables tables;
+            std::memset(&tables, 0xEE, sizeof tables);  // 0xEE: a depth no cell holds
+            stampInnerCells(tables, directions, radius, solver);
+            const auto inner = [radius](int x, int y) { return isInnerCell(x, y, radius); };
+            EXPECT_EQ(firstUnsetOrStray(tables, inner), "") << "set although not inner, or inner but not set";
+            EXPECT_EQ(firstDifference(tables, referenceTables(), inner), "");
         }
-        EXPECT_GT(inner, 0);
-        EXPECT_EQ(untouched, "") << "set although not inner, or inner but not set";
-        EXPECT_EQ(firstDifference(tables, referenceTables(),
-                                  [radius](int x, int y) { return isInnerCell(x, y, radius); }),
-                  "");
     }
 }
 
