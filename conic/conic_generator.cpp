@@ -27,7 +27,7 @@ void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, const 
             reportDirection(progress, a);
     };
     kernel.sweep(tables, directions, reportTo(allButTheLast));
-    stampInnerCells(tables, directions, innerRadius);
+    stampInnerCells(tables, directions, innerRadius, kernel.innerCells);
     reportDirection(progress, directionCount - 1);
 }
 

@@ -107,7 +107,7 @@ static_assert(std::size(builtKernels) == builtKernelCount);
 
 }  // namespace
 
-const SweepKernel portableKernel{"portable", runsAnywhere, sweepPortable};
+const SweepKernel portableKernel{"portable", runsAnywhere, sweepPortable, InnerCellSolver::oneAtATime};
 
 KernelList runnableKernels()
 {

@@ -108,10 +108,19 @@ inline constexpr int firstSweptSample = firstOuterSample(innerRadius) / vectorSl
 // last write to each cell is the one the sweep makes last. It calls swept
 // with each direction once it is stamped. runs says whether this processor
 // can run it.
+// How the inner cells are found: each by itself on any processor, or the
+// first step of the search four cells at a time where AVX2 runs. Both set
+// the same values.
+enum class InnerCellSolver { oneAtATime, fourAtATime };
+
+// innerCells is the solver that goes with the kernel, one for the same
+// processors, so that a kernel's figures are those of a processor it is
+// the best for.
 struct SweepKernel {
     const char* name;
     bool (*runs)();
     void (*sweep)(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept);
+    InnerCellSolver innerCells;
 };
 
 // The kernels a build holds: the portable one always, and each vector one
@@ -167,10 +176,6 @@ void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, const 
 // radius of the centre.
 bool isInnerCell(int x, int y, double radius);
 
-// How the inner cells are found: each by itself on any processor, or the
-// first step of the search four cells at a time where AVX2 runs. Both set
-// the same values.
-enum class InnerCellSolver { oneAtATime, fourAtATime };
 bool runs(InnerCellSolver solver);
 InnerCellSolver bestInnerCellSolver();
 

@@ -168,7 +168,7 @@ constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel avx2Kernel{"avx2", runsAvx2, sweepWith<unit>};
+const SweepKernel avx2Kernel{"avx2", runsAvx2, sweepWith<unit>, InnerCellSolver::fourAtATime};
 
 }  // namespace conicarr
 

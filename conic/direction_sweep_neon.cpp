@@ -91,7 +91,7 @@ constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel neonKernel{"neon", runsNeon, sweepWith<unit>};
+const SweepKernel neonKernel{"neon", runsNeon, sweepWith<unit>, InnerCellSolver::oneAtATime};
 
 }  // namespace conicarr
 

@@ -101,7 +101,7 @@ constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel sse41Kernel{"sse4.1", runsSse41, sweepWith<unit>};
+const SweepKernel sse41Kernel{"sse4.1", runsSse41, sweepWith<unit>, InnerCellSolver::oneAtATime};
 
 }  // namespace conicarr
 
