@@ -48,14 +48,14 @@ void BM_referenceSweep(benchmark::State& state)
     }
 }
 
-// The inner cells alone, for inner radii around the one in use; the cells
-// counted per call.
-void BM_innerCells(benchmark::State& state)
+// The inner cells alone, for inner radii around the one in use, by the
+// best solver and one cell at a time; the cells counted per call.
+void innerCells(benchmark::State& state, InnerCellSolver solver)
 {
     const double radius = static_cast<double>(state.range(0));
     const DirectionTable directions = sweepDirections();
     for (auto _ : state) {
-        stampInnerCells(tables, directions, radius);
+        stampInnerCells(tables, directions, radius, solver);
         benchmark::DoNotOptimize(tables);
     }
     int cells = 0;
@@ -66,11 +66,14 @@ void BM_innerCells(benchmark::State& state)
     state.counters["ns_per_cell"] = benchmark::Counter(static_cast<double>(cells) * static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_innerCells(benchmark::State& state) { innerCells(state, bestInnerCellSolver()); }
+void BM_innerCellsOneAtATime(benchmark::State& state) { innerCells(state, InnerCellSolver::oneAtATime); }
 
 BENCHMARK(BM_buildConicTables)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_portableKernel)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_referenceSweep)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_innerCells)->Arg(12)->Arg(24)->Arg(32)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_innerCellsOneAtATime)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 // The console report, keeping each benchmark's median on the side.
 struct MedianReporter : benchmark::ConsoleReporter {
