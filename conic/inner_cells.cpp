@@ -58,10 +58,6 @@ namespace inner {
 
 namespace {
 
-constexpr double margin = 1e-9;
-constexpr double turn = 2 * std::numbers::pi;
-constexpr double step = piApprox * angleScale;
-
 InnerCell innerCell(int x, int y)
 {
     return InnerCell{x, y, positions(x, centreColumn), positions(y, centreRow)};
