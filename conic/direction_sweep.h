@@ -102,18 +102,17 @@ inline constexpr int firstSweptSample = firstOuterSample(innerRadius) / vectorSl
 
 // ---- Kernels ----------------------------------------------------------
 
-// A sweep kernel stamps, for every direction in order, the direction's
-// angle index and each sample's depth index into the sample's cell, for
-// the samples from firstSweptSample to the edge of the screen, so that the
-// last write to each cell is the one the sweep makes last. It calls swept
-// with each direction once it is stamped. runs says whether this processor
-// can run it.
 // How the inner cells are found: each by itself on any processor, or the
 // first step of the search four cells at a time where AVX2 runs. Both set
 // the same values.
 enum class InnerCellSolver { oneAtATime, fourAtATime };
 
-// innerCells is the solver that goes with the kernel, one for the same
+// A sweep kernel stamps, for every direction in order, the direction's
+// angle index and each sample's depth index into the sample's cell, for
+// the samples from firstSweptSample to the edge of the screen, so that the
+// last write to each cell is the one the sweep makes last. It calls swept
+// with each direction once it is stamped. runs says whether this processor
+// can run it. innerCells is the solver that goes with it, one for the same
 // processors, so that a kernel's figures are those of a processor it is
 // the best for.
 struct SweepKernel {
@@ -176,6 +175,7 @@ void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, const 
 // radius of the centre.
 bool isInnerCell(int x, int y, double radius);
 
+// Whether this processor runs the solver, and the fastest one it runs.
 bool runs(InnerCellSolver solver);
 InnerCellSolver bestInnerCellSolver();
 

@@ -21,10 +21,11 @@ namespace conicarr {
 
 namespace {
 
-// The columns or rows of the eight samples from radius[0], as 16-bit
-// integers in sample order. Every position on the screen, and every one the
-// padding past its edge can give (within 200 of the centre), is far inside
-// the 16-bit range, so the signed narrowing is exact.
+// The columns or rows of the four samples from radius[0], as 32-bit
+// integers, and of the eight from radius[0] as 16-bit integers in sample
+// order. Every position on the screen, and every one the padding past its
+// edge can give (within 200 of the centre), is far inside the 16-bit range,
+// so the signed narrowing is exact.
 CONIC_SSE41 __m128i fourPositions(__m128d perUnit, __m128d centre, const double* radius)
 {
     return _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(perUnit, _mm_loadu_pd(radius)), centre)),

@@ -280,18 +280,18 @@ void stampInnerCells(ConicTables& tables, const DirectionTable& directions, doub
         // A row's inner cells are consecutive, as the gap to the centre
         // grows on either side of it; they are set left of the centre
         // column, then right of it.
-        const Span v = positions(y, centreRow);
-        const auto inner = [&](int x) { return nearestDistanceSquared(InnerCell{x, y, positions(x, centreColumn), v}) < reach; };
+        const CellRun row{y, positions(y, centreRow), left, right};
+        const auto isInner = [&](int x) { return nearestDistanceSquared(runCell(row, x)) < reach; };
         int first = left;
         int last = right;
-        while (first <= right && !inner(first))
+        while (first <= right && !isInner(first))
             ++first;
-        while (last >= first && !inner(last))
+        while (last >= first && !isInner(last))
             --last;
         if (first > last)
             continue;
-        stampRun(tables, CellRun{y, v, first, std::min(last, cx - 1)}, solver, directions, inverses);
-        stampRun(tables, CellRun{y, v, std::max(first, cx), last}, solver, directions, inverses);
+        stampRun(tables, CellRun{y, row.v, first, std::min(last, cx - 1)}, solver, directions, inverses);
+        stampRun(tables, CellRun{y, row.v, std::max(first, cx), last}, solver, directions, inverses);
     }
 }
 
