@@ -1,33 +1,47 @@
-// drawTunnel: the frame, cell by cell, each cell copied to its scale x scale
-// block of pixels.
+// drawTunnel: the frame one cell row at a time. The row a depth reads is
+// looked up, not computed, and a cell row is drawn once and copied to the
+// other scale - 1 pixel rows it covers: conic_bench's BM_drawTunnel took
+// 652 us at scale 4 drawing every pixel, 396 us with the copies and 360 us
+// with the lookup too (115 us to 100 us at scale 1).
 #include <conicarr/tunnel_renderer.h>
+
+#include <cstring>
 
 namespace conicarr {
 namespace {
 
 // Unsigned arithmetic, so that a negative turn or move wraps like any other
-// and no overflow is undefined.
-template <typename Texel>
-void drawFrame(const ConicTables& tables, const Texel* texture, const TunnelView& view, int scale, Texel* pixels,
-               std::ptrdiff_t stride)
+// and no overflow is undefined. lit(depth, texel) is the pixel a texel makes.
+template <typename Texel, typename Pixel, typename Lit>
+void drawFrame(const ConicTables& tables, const Texel* texture, const TunnelView& view, int scale, Pixel* pixels,
+               std::ptrdiff_t stride, Lit lit)
 {
     if (scale < 1)
         return;
     const unsigned turn = static_cast<unsigned>(view.turn);
     const unsigned move = static_cast<unsigned>(view.move);
     const unsigned rowsPerDepth = static_cast<unsigned>(view.rowsPerDepth);
+    unsigned rowStart[256];  // by depth: where its texture row starts
+    for (unsigned d = 0; d < 256; ++d)
+        rowStart[d] = ((d * rowsPerDepth + move) & 255u) * textureSide;
+    const std::size_t width = static_cast<std::size_t>(screenColumns) * static_cast<std::size_t>(scale);
     for (int y = 0; y < screenRows; ++y) {
-        const std::size_t cellRow = cellIndex(0, y);
-        for (int dy = 0; dy < scale; ++dy) {
-            Texel* out = pixels + (static_cast<std::ptrdiff_t>(y) * scale + dy) * stride;
+        const std::uint8_t* angle = tables.angle + cellIndex(0, y);
+        const std::uint8_t* depth = tables.depth + cellIndex(0, y);
+        Pixel* first = pixels + static_cast<std::ptrdiff_t>(y) * scale * stride;
+        if (scale == 1) {
+            for (int x = 0; x < screenColumns; ++x)
+                first[x] = lit(depth[x], texture[rowStart[depth[x]] + ((angle[x] + turn) & 255u)]);
+        } else {
+            Pixel* out = first;
             for (int x = 0; x < screenColumns; ++x) {
-                const unsigned row = (tables.depth[cellRow + x] * rowsPerDepth + move) & 255u;
-                const unsigned column = (tables.angle[cellRow + x] + turn) & 255u;
-                const Texel texel = texture[row * textureSide + column];
+                const Pixel pixel = lit(depth[x], texture[rowStart[depth[x]] + ((angle[x] + turn) & 255u)]);
                 for (int dx = 0; dx < scale; ++dx)
-                    *out++ = texel;
+                    *out++ = pixel;
             }
         }
+        for (int dy = 1; dy < scale; ++dy)
+            std::memcpy(first + dy * stride, first, width * sizeof(Pixel));
     }
 }
 
@@ -36,13 +50,20 @@ void drawFrame(const ConicTables& tables, const Texel* texture, const TunnelView
 void drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const TunnelView& view, int scale,
                 std::uint32_t* pixels, std::ptrdiff_t stride)
 {
-    drawFrame(tables, texture, view, scale, pixels, stride);
+    drawFrame(tables, texture, view, scale, pixels, stride, [](unsigned, std::uint32_t texel) { return texel; });
 }
 
 void drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const TunnelView& view, int scale,
                 std::uint8_t* pixels, std::ptrdiff_t stride)
 {
-    drawFrame(tables, texture, view, scale, pixels, stride);
+    drawFrame(tables, texture, view, scale, pixels, stride, [](unsigned, std::uint8_t texel) { return texel; });
+}
+
+void drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const std::uint8_t* shades,
+                const TunnelView& view, int scale, std::uint8_t* pixels, std::ptrdiff_t stride)
+{
+    drawFrame(tables, texture, view, scale, pixels, stride,
+              [shades](unsigned depth, std::uint8_t texel) { return shades[depth * 256u + texel]; });
 }
 
 }  // namespace conicarr

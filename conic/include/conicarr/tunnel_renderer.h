@@ -32,4 +32,11 @@ CONICARR_API void drawTunnel(const ConicTables& tables, const std::uint32_t* tex
 CONICARR_API void drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const TunnelView& view,
                              int scale, std::uint8_t* pixels, std::ptrdiff_t stride);
 
+// 8-bit texels shaded by depth, for a palette picture that darkens toward
+// the far end: the pixel is shades[depth * 256 + texel], the cell's own depth
+// (not the texture row, which moves) picking how the texel looks there.
+// shades holds 256 x 256 entries, a row for every depth a byte can hold.
+CONICARR_API void drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const std::uint8_t* shades,
+                             const TunnelView& view, int scale, std::uint8_t* pixels, std::ptrdiff_t stride);
+
 }  // namespace conicarr
