@@ -16,7 +16,7 @@ configure:
 
 # Builds only conicarr; leaves conicarr.arr in the repository root.
 run: configure
-	$(CMAKE) --build $(BUILD) --parallel --target conicarr
+	$(CMAKE) --build $(BUILD) --parallel --target conicarr_program
 	"$(abspath $(BUILD))/conicarr"
 
 test: WANT += -DCONICARR_TESTS=ON

@@ -15,10 +15,13 @@
 
 #include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
-#include "direction_sweep.h"
-#include "reference_sweep.h"
+#include "directions/direction_table.h"
+#include "inner_cells/inner_cells.h"
+#include "internal/kernel_choice.h"
+#include "internal/straightforward_sweep.h"
 
 using namespace conicarr;
+using namespace conicarr::detail;
 
 namespace {
 
@@ -32,10 +35,12 @@ void BM_buildConicTables(benchmark::State& state)
     }
 }
 
+// The portable kernel with the one-at-a-time solver: what a processor with
+// neither vector kernel nor AVX2 gets.
 void BM_portableKernel(benchmark::State& state)
 {
     for (auto _ : state) {
-        buildConicTablesWith(portableKernel, tables, {});
+        buildConicTablesWith(portableKernel, InnerCellSolver::oneAtATime, tables);
         benchmark::DoNotOptimize(tables);
     }
 }
@@ -43,7 +48,7 @@ void BM_portableKernel(benchmark::State& state)
 void BM_referenceSweep(benchmark::State& state)
 {
     for (auto _ : state) {
-        referenceSweep(tables);
+        straightforwardSweep(tables);
         benchmark::DoNotOptimize(tables);
     }
 }
@@ -53,7 +58,7 @@ void BM_referenceSweep(benchmark::State& state)
 void innerCells(benchmark::State& state, InnerCellSolver solver)
 {
     const double radius = static_cast<double>(state.range(0));
-    const DirectionTable directions = sweepDirections();
+    const DirectionTable directions = makeDirectionTable();
     for (auto _ : state) {
         stampInnerCells(tables, directions, radius, solver);
         benchmark::DoNotOptimize(tables);
@@ -92,7 +97,7 @@ struct MedianReporter : benchmark::ConsoleReporter {
 bool sweepsAgree()
 {
     static ConicTables reference;
-    referenceSweep(reference);
+    straightforwardSweep(reference);
     buildConicTables(tables);
     return std::memcmp(&reference, &tables, sizeof tables) == 0;
 }
@@ -143,20 +148,27 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!sweepsAgree()) {
-        std::fprintf(stderr, "conic_bench: the reference sweep and buildConicTables differ\n");
+        std::fprintf(stderr, "conic_bench: the straightforward sweep and buildConicTables differ\n");
         return 1;
     }
     std::printf("kernel: %s\n", bestSweepKernel().name);
-    // Each vector kernel this processor runs, with the inner cells, as
-    // BM_kernel/NAME: the 128-bit ones measure what NEON can be expected to
-    // earn, which cannot be timed here.
-    for (const SweepKernel* kernel : runnableKernels()) {
+    // Each vector kernel this processor supports, with the inner cells, as
+    // BM_kernel/NAME. The 128-bit ones ask for the one-at-a-time solver, as
+    // NEON's processors have only that one: they measure what NEON can be
+    // expected to earn, which cannot be timed here. The others ask for the
+    // best solver here.
+    for (const SweepKernel* kernel : supportedKernels()) {
         if (kernel == &portableKernel)
             continue;
+        InnerCellSolver solver = bestInnerCellSolver();
+#if CONIC_BUILDS_SSE41
+        if (kernel == &sse41Kernel)
+            solver = InnerCellSolver::oneAtATime;
+#endif
         benchmark::RegisterBenchmark((std::string("BM_kernel/") + kernel->name).c_str(),
-                                     [kernel](benchmark::State& state) {
+                                     [kernel, solver](benchmark::State& state) {
                                          for (auto _ : state) {
-                                             buildConicTablesWith(*kernel, tables, {});
+                                             buildConicTablesWith(*kernel, solver, tables);
                                              benchmark::DoNotOptimize(tables);
                                          }
                                      })
@@ -179,7 +191,7 @@ int main(int argc, char** argv)
     const auto portable = reporter.medians.find("BM_portableKernel");
     struct Target { std::string benchmark, label; double speedUp; };
     std::vector<Target> targets{{"BM_buildConicTables", "buildConicTables", 12}, {"BM_portableKernel", "portable kernel", 3}};
-    for (const SweepKernel* kernel : runnableKernels())
+    for (const SweepKernel* kernel : supportedKernels())
         if (kernel != &portableKernel)
             targets.push_back({std::string("BM_kernel/") + kernel->name, std::string(kernel->name) + " kernel", 0});
     for (const Target& t : targets) {

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "file_access.h"
+#include "host/file_access.h"
 
 namespace conicarr {
+
+using namespace detail;
 
 namespace {
 

@@ -1,39 +1,45 @@
 // The generator: the kernel this processor runs best sweeps every direction
-// outside innerRadius, then the inner cells are set to the values the sweep
-// leaves there. Together they must equal referenceSweep (reference_sweep.h)
-// cell for cell: the sweep's definition, which the tests compare them with.
-//
-// Only buildConicTables and buildConicTablesWith live in this file, so that a
-// program defining its own buildConicTables never pulls it in (see
-// conic_generator.h).
+// outside innerRadius, then the inner cells are set, by the solver this
+// processor runs best, to the values the sweep leaves there.
 
 #include <conicarr/conic_generator.h>
 
-#include "direction_sweep.h"
-#include "prefault.h"
+#include "build_tables.h"
+#include "directions/direction_table.h"
+#include "host/prefault.h"
+#include "kernels/kernel_registry.h"
 
 namespace conicarr {
 
-void buildConicTablesWith(const SweepKernel& kernel, ConicTables& tables, const DirectionDone& progress)
+namespace detail {
+
+void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables,
+                 const DirectionDone& progress)
 {
     // Fresh tables, a program's zeroed static storage say, are mapped in
     // one call rather than by a page fault for each page the sweep touches.
     prefaultForWriting(&tables, sizeof tables);
-    const DirectionTable directions = sweepDirections();
+    const DirectionTable directions = makeDirectionTable();
     // The last direction is reported once the inner cells, the last word on
     // theirs, are set: when it is, the tables are finished.
-    auto allButTheLast = [&progress](int a) {
-        if (a + 1 < directionCount)
-            reportDirection(progress, a);
-    };
-    kernel.sweep(tables, directions, reportTo(allButTheLast));
-    stampInnerCells(tables, directions, innerRadius, kernel.innerCells);
+    struct AllButTheLast {
+        const DirectionDone* progress;
+        static void report(void* context, int a)
+        {
+            if (a + 1 < directionCount)
+                reportDirection(*static_cast<const AllButTheLast*>(context)->progress, a);
+        }
+    } allButTheLast{&progress};
+    kernel.sweep(tables, directions, DirectionDone{AllButTheLast::report, &allButTheLast});
+    stampInnerCells(tables, directions, innerRadius, solver);
     reportDirection(progress, directionCount - 1);
 }
 
+}  // namespace detail
+
 void buildConicTables(ConicTables& tables, const DirectionDone& progress)
 {
-    buildConicTablesWith(bestSweepKernel(), tables, progress);
+    detail::buildTables(detail::bestSweepKernel(), detail::bestInnerCellSolver(), tables, progress);
 }
 
 }  // namespace conicarr

@@ -1,13 +1,23 @@
-// Included by every file whose arithmetic decides a table cell. Each
-// operation there must be one IEEE 754 operation rounded to nearest in its
-// own type: the build keeps these files free of contraction, fast math and
-// x87 excess precision, and these checks refuse a build that is not.
+// Included by every file whose arithmetic decides a table cell, through
+// geometry.h or directly. Each operation there must be one IEEE 754
+// operation rounded to nearest in its own type: the build keeps these files
+// free of contraction, fast math and x87 excess precision, and these checks
+// refuse a build that is not, whatever flags arrive.
 #pragma once
 
 #include <cfloat>
 
 #if defined(__FAST_MATH__) || defined(_M_FP_FAST)
 #error "the conic tables need IEEE arithmetic; build this file without fast math (MSVC: /fp:precise)"
+#endif
+// On 32-bit x86 the x87 unit rounds to its own 64-bit significand; only SSE2
+// arithmetic rounds each double operation to double. FLT_EVAL_METHOD alone
+// does not tell: some compilers report 0 for x87 code without SSE.
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "the conic tables need SSE2 arithmetic on 32-bit x86 (-msse2 -mfpmath=sse)"
+#endif
+#if defined(_M_IX86) && (!defined(_M_IX86_FP) || _M_IX86_FP < 2)
+#error "the conic tables need SSE2 arithmetic on 32-bit x86 (/arch:SSE2)"
 #endif
 static_assert(FLT_EVAL_METHOD == 0,
               "the conic tables need each operation rounded to its own type; "

@@ -6,18 +6,19 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
-namespace conicarr {
+#include "bit_cast.h"
+
+namespace conicarr::detail {
 
 inline constexpr float startRadius = 1.0f;
 inline constexpr float radiusBound = 200.0f;
 inline constexpr double radiusGrowth = 1.0053;  // 0x3FF015B573EAB368
 inline constexpr float depthStep = 0.2f;        // 0x3E4CCCCD = 0.20000000298023224
 
-static_assert(std::bit_cast<std::uint64_t>(radiusGrowth) == 0x3FF015B573EAB368);
-static_assert(std::bit_cast<std::uint32_t>(depthStep) == 0x3E4CCCCD);
+static_assert(bitCast<std::uint64_t>(radiusGrowth) == 0x3FF015B573EAB368);
+static_assert(bitCast<std::uint32_t>(depthStep) == 0x3E4CCCCD);
 
 inline constexpr int samplesPerDirection = 1003;
 
@@ -58,9 +59,9 @@ inline constexpr SampleSeries conicSampleSeries = sampleSeries();
 static_assert(conicSampleSeries.count == samplesPerDirection &&
               !(conicSampleSeries.endRadius < radiusBound),
               "every direction takes exactly 1003 samples");
-static_assert(std::bit_cast<std::uint32_t>(static_cast<float>(conicSampleSeries.radius[1])) == 0x3F80ADAC);
-static_assert(std::bit_cast<std::uint32_t>(static_cast<float>(conicSampleSeries.radius[2])) == 0x3F815C43);
-static_assert(std::bit_cast<std::uint32_t>(static_cast<float>(conicSampleSeries.radius[1002])) == 0x4347A6E5);
+static_assert(bitCast<std::uint32_t>(static_cast<float>(conicSampleSeries.radius[1])) == 0x3F80ADAC);
+static_assert(bitCast<std::uint32_t>(static_cast<float>(conicSampleSeries.radius[2])) == 0x3F815C43);
+static_assert(bitCast<std::uint32_t>(static_cast<float>(conicSampleSeries.radius[1002])) == 0x4347A6E5);
 static_assert(conicSampleSeries.endRadius == 200.7100830078125f);
 
-}  // namespace conicarr
+}  // namespace conicarr::detail

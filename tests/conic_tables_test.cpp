@@ -14,6 +14,7 @@
 #include "table_checks.h"
 
 using namespace conicarr;
+using namespace conicarr::detail;
 
 namespace {
 

@@ -5,15 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "direction_sweep.h"
-#include "sine_cosine.h"
+#include "bit_cast.h"
+#include "directions/direction_table.h"
+#include "directions/sine_cosine.h"
 
 using namespace conicarr;
+using namespace conicarr::detail;
 
 namespace {
 
@@ -22,7 +23,7 @@ std::int64_t ulpsApart(double a, double b)
 {
     if ((a < 0) != (b < 0))
         return a == b ? 0 : INT64_MAX;
-    return std::llabs(std::bit_cast<std::int64_t>(a) - std::bit_cast<std::int64_t>(b));
+    return std::llabs(bitCast<std::int64_t>(a) - bitCast<std::int64_t>(b));
 }
 
 struct Worst {
@@ -59,16 +60,16 @@ TEST(SineCosine, WithinOneUlpOfTheCLibrary)
     EXPECT_LE(dense.absolute, 1e-24);
 }
 
-// The table sweepDirections makes, four at a time where the processor has
+// The table makeDirectionTable makes, four at a time where the processor has
 // AVX2, holds sineCosine's bits exactly.
 TEST(SineCosine, TheDirectionTableHoldsItsValuesBitForBit)
 {
-    const DirectionTable d = sweepDirections();
+    const DirectionTable d = makeDirectionTable();
     for (int a = 0; a < directionCount; ++a) {
         const SineCosine sc = sineCosine((static_cast<double>(static_cast<float>(a)) * piApprox) * angleScale);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(d[static_cast<std::size_t>(a)].sine), std::bit_cast<std::uint64_t>(sc.sine))
+        EXPECT_EQ(bitCast<std::uint64_t>(d[static_cast<std::size_t>(a)].sine), bitCast<std::uint64_t>(sc.sine))
             << "direction " << a;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(d[static_cast<std::size_t>(a)].cosine), std::bit_cast<std::uint64_t>(sc.cosine))
+        EXPECT_EQ(bitCast<std::uint64_t>(d[static_cast<std::size_t>(a)].cosine), bitCast<std::uint64_t>(sc.cosine))
             << "direction " << a;
     }
 }
@@ -76,9 +77,9 @@ TEST(SineCosine, TheDirectionTableHoldsItsValuesBitForBit)
 // The quarter turns fall just short of the axes, as 3.14159265 < pi.
 TEST(SineCosine, KeepTheSignsNearTheAxes)
 {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(sineCosine(0.0).sine), 0u);
+    EXPECT_EQ(bitCast<std::uint64_t>(sineCosine(0.0).sine), 0u);
     EXPECT_EQ(sineCosine(0.0).cosine, 1.0);
-    const DirectionTable d = sweepDirections();
+    const DirectionTable d = makeDirectionTable();
     EXPECT_GT(d[512].cosine, 1.7e-9);
     EXPECT_GT(d[1024].sine, 3.5e-9);
     EXPECT_LT(d[1536].cosine, -5.3e-9);

@@ -14,10 +14,12 @@
 #include <cstring>
 #include <functional>
 
-#include "direction_sweep.h"
+#include "directions/direction_table.h"
+#include "internal/kernel_choice.h"
 #include "table_checks.h"
 
 using namespace conicarr;
+using namespace conicarr::detail;
 
 namespace {
 
@@ -35,7 +37,7 @@ using Shift = std::function<double(int a, double value)>;
 
 DirectionTable perturbed(const Shift& shift)
 {
-    DirectionTable directions = sweepDirections();
+    DirectionTable directions = makeDirectionTable();
     for (int a = 0; a < directionCount; ++a) {
         Direction& d = directions[static_cast<std::size_t>(a)];
         d = Direction{shift(a, d.sine), shift(a, d.cosine)};
@@ -43,17 +45,20 @@ DirectionTable perturbed(const Shift& shift)
     return directions;
 }
 
-// What each kernel and the inner cells make of the directions, as the first
-// cell that differs from the reference ("" when none does).
+// What each kernel and each inner-cell solver make of the directions, as
+// the first cell that differs from the reference ("" when none does).
 std::vector<std::string> differences(const DirectionTable& directions)
 {
     std::vector<std::string> found;
-    for (const SweepKernel* kernel : runnableKernels()) {
-        static ConicTables tables;
-        std::memset(&tables, 0xEE, sizeof tables);
-        kernel->sweep(tables, directions, {});
-        stampInnerCells(tables, directions, innerRadius);
-        found.push_back(std::string(kernel->name) + ": " + firstDifference(tables, referenceTables()));
+    for (const SweepKernel* kernel : supportedKernels()) {
+        for (const InnerCellSolver solver : supportedSolvers()) {
+            static ConicTables tables;
+            std::memset(&tables, 0xEE, sizeof tables);
+            kernel->sweep(tables, directions, {});
+            stampInnerCells(tables, directions, innerRadius, solver);
+            found.push_back(std::string(kernel->name) + ", " + solverName(solver) + ": " +
+                            firstDifference(tables, referenceTables()));
+        }
     }
     return found;
 }

@@ -1,17 +1,9 @@
 #include "table_checks.h"
 
-#include <zlib.h>
-
 #include <conicarr/conic_generator.h>
-#include "reference_sweep.h"
+#include "internal/straightforward_sweep.h"
 
 namespace conicarr {
-
-std::uint32_t crc32Of(std::span<const std::uint8_t> bytes)
-{
-    return static_cast<std::uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size())));
-}
 
 const ConicTables& builtTables()
 {
@@ -24,7 +16,7 @@ const ConicTables& builtTables()
 const ConicTables& referenceTables()
 {
     static ConicTables tables;
-    static const bool built = (referenceSweep(tables), true);
+    static const bool built = (detail::straightforwardSweep(tables), true);
     (void)built;
     return tables;
 }

@@ -6,17 +6,20 @@
 #include <string>
 
 #include <conicarr/conic_tables.h>
+#include "internal/defining_crcs.h"
 
 namespace conicarr {
 
-inline constexpr std::uint32_t angleTableCrc = 0xD0C023BD;
-inline constexpr std::uint32_t depthTableCrc = 0xB330B699;
+using detail::angleTableCrc;
+using detail::depthTableCrc;
 
-// CRC-32 (IEEE 802.3), through zlib.
-std::uint32_t crc32Of(std::span<const std::uint8_t> bytes);
+inline std::uint32_t crc32Of(std::span<const std::uint8_t> bytes)
+{
+    return detail::crc32Of(bytes.data(), bytes.size());
+}
 
-// The tables buildConicTables builds, and those the reference sweep builds,
-// each built once for the whole test program.
+// The tables buildConicTables builds, and those the straightforward sweep
+// builds, each built once for the whole test program.
 const ConicTables& builtTables();
 const ConicTables& referenceTables();
 

@@ -1,11 +1,5 @@
 // Building the conic array: 2048 directions around the screen centre, 1003
 // samples along each, the last sample to reach a cell giving its values.
-//
-// The run's stand-ins in bench/ (the straightforward sweep and the program
-// that computes nothing) replace buildConicTables at link time: each defines
-// it in an object of its own, so the linker never takes conic_generator.o
-// from the static library. Nothing else may live in that object for this to
-// hold.
 #pragma once
 
 #include <type_traits>

@@ -1,0 +1,51 @@
+#include "conicarr_run.h"
+
+#include <conicarr/conic_array_file.h>
+
+#include <cstdio>
+
+#include "console_stream.h"
+#include "host.h"
+
+namespace {
+
+constexpr const char* programName = "conicarr";
+
+conicarr::ConicTables conicTables;
+
+void printDot(void* console, int)
+{
+    writeText(*static_cast<ConsoleStream*>(console), ".");
+}
+
+}  // namespace
+
+int runConicarr(TableBuilder build)
+{
+    ignoreWriteSignals();
+    ConsoleStream console = openConsole();
+    holdStandardStreams();
+
+    conicarr::ArrayFileStream arrayFile = conicarr::openConicArray();
+
+    writeText(console, "The Quellith V1.00.");
+    endLine(console);
+    endLine(console);
+    writeText(console, "Computing...  Wait a Minute...");
+    endLine(console);
+
+    build(conicTables, conicarr::DirectionDone{printDot, &console});
+    endLine(console);
+
+    writeText(console, "Make conic header file..");
+    const conicarr::ArrayFileStatus saved = conicarr::saveConicArray(arrayFile, conicTables);
+    if (saved.ok()) {
+        writeText(console, "Array saved.");
+        endLine(console);
+        return 0;
+    }
+    endLine(console);
+    std::fprintf(stderr, "%s: %s: %s\n", programName, conicarr::conicArrayName,
+                 conicarr::arrayFileMessage(saved).text);
+    return 1;
+}

@@ -1,0 +1,16 @@
+// How the generator builds the tables: a sweep kernel for every direction
+// outside innerRadius, then the inner cells. Whatever the kernel and the
+// solver, the tables equal the straightforward sweep's cell for cell.
+#pragma once
+
+#include <conicarr/conic_generator.h>
+#include <conicarr/conic_tables.h>
+#include "inner_cells/inner_cells.h"
+#include "kernels/sweep_kernel.h"
+
+namespace conicarr::detail {
+
+void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables,
+                 const DirectionDone& progress);
+
+}  // namespace conicarr::detail

@@ -1,0 +1,23 @@
+// The sine and cosine of every direction, each taken once: the table every
+// kernel and the inner cells read.
+#pragma once
+
+#include "geometry.h"
+
+namespace conicarr::detail {
+
+// Direction a holds the sine and cosine of θ = (a * piApprox) * angleScale,
+// from sineCosine; four at a time where the processor has AVX2, with the
+// same operations in each lane and so the same bits.
+DirectionTable makeDirectionTable();
+
+// The AVX2 path alone, for processors with AVX2 only; built where the
+// compiler can target it (CONIC_BUILDS_AVX2_DIRECTIONS).
+#if defined(__x86_64__) || defined(__i386__)
+#define CONIC_BUILDS_AVX2_DIRECTIONS 1
+void fillDirectionTableAvx2(DirectionTable& directions);
+#else
+#define CONIC_BUILDS_AVX2_DIRECTIONS 0
+#endif
+
+}  // namespace conicarr::detail

@@ -1,0 +1,26 @@
+#include "kernels/kernel_registry.h"
+
+namespace conicarr::detail {
+
+const SweepKernel* const builtKernels[builtKernelCount] = {
+    &portableKernel,
+#if CONIC_BUILDS_SSE41
+    &sse41Kernel,
+#endif
+#if CONIC_BUILDS_AVX2
+    &avx2Kernel,
+#endif
+#if CONIC_BUILDS_NEON
+    &neonKernel,
+#endif
+};
+
+const SweepKernel& bestSweepKernel()
+{
+    for (int i = builtKernelCount - 1; i > 0; --i)
+        if (builtKernels[i]->supported())
+            return *builtKernels[i];
+    return portableKernel;
+}
+
+}  // namespace conicarr::detail

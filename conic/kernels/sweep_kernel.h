@@ -1,0 +1,21 @@
+// A sweep kernel: one way of stamping the directions into the tables. Each
+// stamps, for every direction in order, the direction's angle index and
+// each sample's depth index into the sample's cell, for the samples from
+// firstSweptSample to the edge of the screen, so that the last write to
+// each cell is the one the straightforward sweep makes last. It calls swept
+// with each direction once it is stamped.
+#pragma once
+
+#include <conicarr/conic_generator.h>
+#include <conicarr/conic_tables.h>
+#include "geometry.h"
+
+namespace conicarr::detail {
+
+struct SweepKernel {
+    const char* name;
+    bool (*supported)();  // whether this processor has what the kernel needs
+    void (*sweep)(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept);
+};
+
+}  // namespace conicarr::detail
