@@ -6,7 +6,7 @@ CTEST ?= ctest
 # configure instead of leaving the companion out.
 WANT ?=
 
-.PHONY: all configure run test bench preview clean
+.PHONY: all configure run test bench preview web clean
 
 all: configure
 	$(CMAKE) --build $(BUILD) --parallel
@@ -32,6 +32,17 @@ bench: all
 preview: WANT += -DCONICARR_VIEW=ON
 preview: configure
 	$(CMAKE) --build $(BUILD) --parallel --target preview
+
+# The page that draws the tunnel in a browser, built by Debian's emscripten
+# (whose tools look for their node modules in NODE_PATH) into
+# $(WEB_BUILD)/page, to be served as it is; installs nothing.
+WEB_BUILD ?= build-web
+EMCMAKE ?= emcmake
+web:
+	NODE_PATH="$${NODE_PATH:-/usr/share/nodejs}" $(EMCMAKE) $(CMAKE) -S . -B $(WEB_BUILD) \
+	    -DCONICARR_TESTS=OFF -DCONICARR_BENCH=OFF -DCONICARR_VIEW=OFF -DCONICARR_INSTALL=OFF
+	NODE_PATH="$${NODE_PATH:-/usr/share/nodejs}" $(CMAKE) --build $(WEB_BUILD) --parallel --target web_page
+	@echo "The page is in $(abspath $(WEB_BUILD))/page: python3 -m http.server -d $(WEB_BUILD)/page"
 
 clean:
 	rm -rf $(BUILD)

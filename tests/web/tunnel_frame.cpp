@@ -1,0 +1,82 @@
+// tunnel_frame TABLES TEXTURE TURN MOVE ROWS_PER_DEPTH SCALE OUTPUT: the
+// native renderer's frame for the browser tests to hold the page's against.
+// TABLES is an array file, read as every program reads one; TEXTURE holds
+// 256 x 256 RGBA texels, row 0 first; OUTPUT gets the frame's RGBA pixels,
+// 320 * SCALE per row, row 0 first.
+
+#include <conicarr/conic_array_file.h>
+#include <conicarr/conic_tables.h>
+#include <conicarr/tunnel_renderer.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char* programName = "tunnel_frame";
+
+conicarr::ConicTables tables;
+
+int fail(const char* file, const char* reason)
+{
+    std::fprintf(stderr, "%s: %s: %s\n", programName, file, reason);
+    return 1;
+}
+
+bool readNumber(const char* text, int& number)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < -65536 || value > 65536)
+        return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int turn = 0;
+    int move = 0;
+    int rowsPerDepth = 0;
+    int scale = 0;
+    if (argc != 8 || !readNumber(argv[3], turn) || !readNumber(argv[4], move) || !readNumber(argv[5], rowsPerDepth) ||
+        !readNumber(argv[6], scale) || scale < 1 || scale > 16) {
+        std::fprintf(stderr, "usage: %s TABLES TEXTURE TURN MOVE ROWS_PER_DEPTH SCALE OUTPUT\n", programName);
+        return 2;
+    }
+
+    const conicarr::ArrayFileStatus loaded = conicarr::loadConicArray(argv[1], tables);
+    if (!loaded.ok())
+        return fail(argv[1], conicarr::arrayFileMessage(loaded).text);
+
+    std::vector<std::uint32_t> texture(conicarr::textureSide * conicarr::textureSide);
+    std::FILE* in = std::fopen(argv[2], "rb");
+    if (in == nullptr)
+        return fail(argv[2], std::strerror(errno));
+    const std::size_t texels = std::fread(texture.data(), sizeof texture[0], texture.size(), in);
+    const bool longer = std::fgetc(in) != EOF;
+    std::fclose(in);
+    if (texels != texture.size() || longer)
+        return fail(argv[2], "not 262144 bytes of RGBA texels");
+
+    const std::ptrdiff_t width = std::ptrdiff_t{conicarr::screenColumns} * scale;
+    const std::ptrdiff_t height = std::ptrdiff_t{conicarr::screenRows} * scale;
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(width * height));
+    conicarr::drawTunnel(tables, texture.data(), conicarr::TunnelView{turn, move, rowsPerDepth}, scale, frame.data(),
+                         width);
+
+    std::FILE* out = std::fopen(argv[7], "wb");
+    if (out == nullptr)
+        return fail(argv[7], std::strerror(errno));
+    const bool written = std::fwrite(frame.data(), sizeof frame[0], frame.size(), out) == frame.size();
+    if (std::fclose(out) != 0 || !written)
+        return fail(argv[7], std::strerror(errno));
+    return 0;
+}

@@ -1,0 +1,90 @@
+// The page's side of the library: plain C functions over the page's buffers,
+// for tunnel.js to call. The tables are built and drawn here. The page has
+// no file system (emscripten's would add 44 KB of script to a page of 75):
+// an array file's bytes are the tables as they lie in memory, the angle
+// table then the depth table, so tunnel.js downloads the built tables as
+// they are and copies an opened file's first 128,000 bytes into place.
+
+#include <conicarr/conic_array_file.h>
+#include <conicarr/conic_generator.h>
+#include <conicarr/conic_tables.h>
+#include <conicarr/tunnel_renderer.h>
+
+#include <cstdint>
+
+#include <emscripten/emscripten.h>
+
+namespace {
+
+// The largest frame drawn: 8 times 320 x 200, 2560 x 1600. A larger area
+// shows that frame enlarged by the browser.
+constexpr int largestScale = 8;
+constexpr std::size_t largestFrame = std::size_t{conicarr::screenColumns} * conicarr::screenRows * largestScale * largestScale;
+
+static_assert(sizeof(conicarr::ConicTables) == conicarr::conicArrayBytes,
+              "an array file's bytes are the tables as they lie in memory");
+
+// built: the tables made at load, the only ones ever downloaded. shown: the
+// ones drawn, built or opened. opened: an opened file's first bytes, until
+// it proves long enough.
+struct PageBuffers {
+    conicarr::ConicTables built;
+    conicarr::ConicTables shown;
+    conicarr::ConicTables opened;
+    std::uint32_t texture[conicarr::textureSide * conicarr::textureSide];  // RGBA bytes, row 0 first
+    std::uint32_t frame[largestFrame];                                    // RGBA bytes, 320 * scale per row
+    conicarr::ArrayFileMessage message;
+};
+
+PageBuffers page;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void conic_web_build()
+{
+    conicarr::buildConicTables(page.built);
+    page.shown = page.built;
+}
+
+EMSCRIPTEN_KEEPALIVE const conicarr::ConicTables* conic_web_built_tables() { return &page.built; }
+EMSCRIPTEN_KEEPALIVE const conicarr::ConicTables* conic_web_shown_tables() { return &page.shown; }
+EMSCRIPTEN_KEEPALIVE conicarr::ConicTables* conic_web_opened_tables() { return &page.opened; }
+EMSCRIPTEN_KEEPALIVE std::uint32_t* conic_web_texture() { return page.texture; }
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* conic_web_frame() { return page.frame; }
+EMSCRIPTEN_KEEPALIVE int conic_web_largest_scale() { return largestScale; }
+// Why the last file opened was refused: "file is 1000 bytes, needs 128000".
+EMSCRIPTEN_KEEPALIVE const char* conic_web_message() { return page.message.text; }
+
+// Draws the shown tables at scale (1 to the largest) into the frame, rows
+// 320 * scale pixels apart; returns whether it drew.
+EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth, int scale)
+{
+    if (scale < 1 || scale > largestScale)
+        return 0;
+    const conicarr::TunnelView view{turn, move, rowsPerDepth};
+    conicarr::drawTunnel(page.shown, page.texture, view, scale, page.frame, conicarr::screenColumns * scale);
+    return 1;
+}
+
+// A file of fileSize bytes, its first 128,000 (or all it has) already in
+// the opened tables, is read as loadConicArray reads one: a longer file's
+// tail does not matter, a shorter one is refused with its size. When read,
+// its tables are the ones drawn from then on. Returns 0, or the error whose
+// sentence conic_web_message then holds. The size is a double, as a file
+// may pass 4 GB.
+EMSCRIPTEN_KEEPALIVE int conic_web_open(double fileSize)
+{
+    if (fileSize < static_cast<double>(conicarr::conicArrayBytes)) {
+        const conicarr::ArrayFileStatus status{conicarr::shortFile, static_cast<std::size_t>(fileSize)};
+        page.message = conicarr::arrayFileMessage(status);
+        return status.error;
+    }
+    page.shown = page.opened;
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void conic_web_show_built() { page.shown = page.built; }
+
+}  // extern "C"
