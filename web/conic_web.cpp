@@ -19,7 +19,8 @@ namespace {
 // The largest frame drawn: 8 times 320 x 200, 2560 x 1600. A larger area
 // shows that frame enlarged by the browser.
 constexpr int largestScale = 8;
-constexpr std::size_t largestFrame = std::size_t{conicarr::screenColumns} * conicarr::screenRows * largestScale * largestScale;
+constexpr std::size_t largestFrame = std::size_t{conicarr::screenColumns} * conicarr::screenRows * largestScale *
+                                     largestScale;
 
 static_assert(sizeof(conicarr::ConicTables) == conicarr::conicArrayBytes,
               "an array file's bytes are the tables as they lie in memory");
@@ -32,7 +33,7 @@ struct PageBuffers {
     conicarr::ConicTables shown;
     conicarr::ConicTables opened;
     std::uint32_t texture[conicarr::textureSide * conicarr::textureSide];  // RGBA bytes, row 0 first
-    std::uint32_t frame[largestFrame];                                    // RGBA bytes, 320 * scale per row
+    std::uint32_t frame[largestFrame];                                     // RGBA bytes, 320 * scale per row
     conicarr::ArrayFileMessage message;
 };
 
@@ -48,14 +49,35 @@ EMSCRIPTEN_KEEPALIVE void conic_web_build()
     page.shown = page.built;
 }
 
-EMSCRIPTEN_KEEPALIVE const conicarr::ConicTables* conic_web_built_tables() { return &page.built; }
-EMSCRIPTEN_KEEPALIVE const conicarr::ConicTables* conic_web_shown_tables() { return &page.shown; }
-EMSCRIPTEN_KEEPALIVE conicarr::ConicTables* conic_web_opened_tables() { return &page.opened; }
-EMSCRIPTEN_KEEPALIVE std::uint32_t* conic_web_texture() { return page.texture; }
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* conic_web_frame() { return page.frame; }
-EMSCRIPTEN_KEEPALIVE int conic_web_largest_scale() { return largestScale; }
+EMSCRIPTEN_KEEPALIVE const conicarr::ConicTables* conic_web_built_tables()
+{
+    return &page.built;
+}
+EMSCRIPTEN_KEEPALIVE const conicarr::ConicTables* conic_web_shown_tables()
+{
+    return &page.shown;
+}
+EMSCRIPTEN_KEEPALIVE conicarr::ConicTables* conic_web_opened_tables()
+{
+    return &page.opened;
+}
+EMSCRIPTEN_KEEPALIVE std::uint32_t* conic_web_texture()
+{
+    return page.texture;
+}
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* conic_web_frame()
+{
+    return page.frame;
+}
+EMSCRIPTEN_KEEPALIVE int conic_web_largest_scale()
+{
+    return largestScale;
+}
 // Why the last file opened was refused: "file is 1000 bytes, needs 128000".
-EMSCRIPTEN_KEEPALIVE const char* conic_web_message() { return page.message.text; }
+EMSCRIPTEN_KEEPALIVE const char* conic_web_message()
+{
+    return page.message.text;
+}
 
 // Draws the shown tables at scale (1 to the largest) into the frame, rows
 // 320 * scale pixels apart; returns whether it drew.
@@ -85,6 +107,9 @@ EMSCRIPTEN_KEEPALIVE int conic_web_open(double fileSize)
     return 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void conic_web_show_built() { page.shown = page.built; }
+EMSCRIPTEN_KEEPALIVE void conic_web_show_built()
+{
+    page.shown = page.built;
+}
 
 }  // extern "C"
