@@ -72,13 +72,33 @@ void innerCells(benchmark::State& state, InnerCellSolver solver)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 void BM_innerCells(benchmark::State& state) { innerCells(state, bestInnerCellSolver()); }
+
+// The direction table as buildConicTables makes it (four at a time where
+// AVX2 runs), and one direction at a time.
+void BM_directionTable(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DirectionTable directions = makeDirectionTable();
+        benchmark::DoNotOptimize(directions);
+    }
+}
+void BM_directionTableOneAtATime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DirectionTable directions;
+        fillDirectionTable(directions);
+        benchmark::DoNotOptimize(directions);
+    }
+}
+BENCHMARK(BM_directionTable)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_directionTableOneAtATime)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 void BM_innerCellsOneAtATime(benchmark::State& state) { innerCells(state, InnerCellSolver::oneAtATime); }
 
 BENCHMARK(BM_buildConicTables)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_portableKernel)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_referenceSweep)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_innerCells)->Arg(12)->Arg(24)->Arg(32)->Arg(40)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_innerCellsOneAtATime)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_innerCells)->Arg(12)->Arg(24)->Arg(30)->Arg(32)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_innerCellsOneAtATime)->Arg(30)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 // The console report, keeping each benchmark's median on the side.
 struct MedianReporter : benchmark::ConsoleReporter {

@@ -5,6 +5,15 @@
 
 namespace conicarr::detail {
 
+void fillDirectionTable(DirectionTable& directions)
+{
+    // The angle step is single precision, θ double, as the sweep defines them.
+    for (float a = 0.0f; a < 2048.0f; a = a + 1.0f) {
+        const SineCosine sc = sineCosine((static_cast<double>(a) * piApprox) * angleScale);
+        directions[static_cast<std::size_t>(a)] = Direction{sc.sine, sc.cosine};
+    }
+}
+
 DirectionTable makeDirectionTable()
 {
     DirectionTable directions;
@@ -14,11 +23,7 @@ DirectionTable makeDirectionTable()
         return directions;
     }
 #endif
-    // The angle step is single precision, θ double, as the sweep defines them.
-    for (float a = 0.0f; a < 2048.0f; a = a + 1.0f) {
-        const SineCosine sc = sineCosine((static_cast<double>(a) * piApprox) * angleScale);
-        directions[static_cast<std::size_t>(a)] = Direction{sc.sine, sc.cosine};
-    }
+    fillDirectionTable(directions);
     return directions;
 }
 

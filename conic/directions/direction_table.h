@@ -11,8 +11,10 @@ namespace conicarr::detail {
 // same operations in each lane and so the same bits.
 DirectionTable makeDirectionTable();
 
-// The AVX2 path alone, for processors with AVX2 only; built where the
-// compiler can target it (CONIC_BUILDS_AVX2_DIRECTIONS).
+// The two ways to fill it: one direction at a time on any processor, and
+// four at a time for processors with AVX2 only, built where the compiler
+// can target it (CONIC_BUILDS_AVX2_DIRECTIONS).
+void fillDirectionTable(DirectionTable& directions);
 #if defined(__x86_64__) || defined(__i386__)
 #define CONIC_BUILDS_AVX2_DIRECTIONS 1
 void fillDirectionTableAvx2(DirectionTable& directions);
