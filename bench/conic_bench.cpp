@@ -15,6 +15,7 @@
 
 #include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
+#include "cpu_features.h"
 #include "directions/direction_table.h"
 #include "inner_cells/inner_cells.h"
 #include "internal/kernel_choice.h"
@@ -90,6 +91,34 @@ void BM_directionTableOneAtATime(benchmark::State& state)
         benchmark::DoNotOptimize(directions);
     }
 }
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The CPU probe the kernels used to take, libgcc's (__builtin_cpu_init runs
+// its whole cpuid survey, once a process, before main), against the
+// library's own, which asks only the leaves the kernels need. Where cpuid
+// traps to a hypervisor the difference is what every run of conicarr saves.
+// libgcc's survey is rerun by clearing the vendor it checks first.
+extern "C" {
+extern struct {
+    unsigned vendor, type, subtype, features[1];
+} __cpu_model;
+int __cpu_indicator_init();
+}
+void BM_cpuProbeCompilerRuntime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        __cpu_model.vendor = 0;
+        benchmark::DoNotOptimize(__cpu_indicator_init());
+    }
+}
+BENCHMARK(BM_cpuProbeCompilerRuntime)->Unit(benchmark::kMicrosecond);
+#endif
+void BM_cpuProbeOwn(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(probeCpuFeatures());
+}
+BENCHMARK(BM_cpuProbeOwn)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_directionTable)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_directionTableOneAtATime)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 void BM_innerCellsOneAtATime(benchmark::State& state) { innerCells(state, InnerCellSolver::oneAtATime); }
@@ -136,8 +165,11 @@ double coldCallMicroseconds()
     return std::chrono::duration<double, std::micro>(end - start).count();
 }
 
-// Runs this program with --cold-call count times; the median of what they print.
-double coldMedian(int count)
+// Runs this program with the option count times; the median of what they print.
+double childMedian(const char* option, int count);
+double coldMedian(int count) { return childMedian("--cold-call", count); }
+
+double childMedian(const char* option, int count)
 {
     std::vector<double> times;
     char path[4096];
@@ -146,7 +178,7 @@ double coldMedian(int count)
         return 0;
     const std::string self(path, static_cast<std::size_t>(n));
     for (int i = 0; i < count; ++i) {
-        std::FILE* child = popen((self + " --cold-call").c_str(), "r");
+        std::FILE* child = popen((self + " " + option).c_str(), "r");
         double t = 0;
         if (child != nullptr && std::fscanf(child, "%lf", &t) == 1)
             times.push_back(t);
@@ -167,6 +199,7 @@ int main(int argc, char** argv)
         std::printf("%.1f\n", coldCallMicroseconds());
         return 0;
     }
+
     if (!sweepsAgree()) {
         std::fprintf(stderr, "conic_bench: the straightforward sweep and buildConicTables differ\n");
         return 1;
@@ -207,6 +240,7 @@ int main(int argc, char** argv)
     if (warm != reporter.medians.end())
         std::printf("buildConicTables, first call in a fresh process: %.0f us (median of 31), warm: %.0f us\n",
                     coldMedian(31), warm->second);
+
     const auto plain = reporter.medians.find("BM_referenceSweep");
     const auto portable = reporter.medians.find("BM_portableKernel");
     struct Target { std::string benchmark, label; double speedUp; };
