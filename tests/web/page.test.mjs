@@ -9,14 +9,13 @@
 // (build-c); CHROMIUM the browser, else chromium found on PATH.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
-
+import { launchChromium } from './chromium.mjs';
 import { serveFolder } from './static_server.mjs';
 import { crc32, makePng, seededTexture } from './test_files.mjs';
 
@@ -25,26 +24,6 @@ const pageFolder = resolve(process.env.CONICARR_WEB_PAGE ?? join(repository, 'bu
 const nativeBuild = resolve(process.env.CONICARR_NATIVE_BUILD ?? join(repository, 'build-c'));
 const arrayBytes = 128000;
 const tableCells = 64000;
-
-function findChromium() {
-    if (process.env.CHROMIUM)
-        return process.env.CHROMIUM;
-    for (const folder of (process.env.PATH ?? '').split(delimiter)) {
-        for (const name of ['chromium', 'chromium-browser']) {
-            try {
-                accessSync(join(folder, name), constants.X_OK);
-                return join(folder, name);
-            } catch {
-                // not here
-            }
-        }
-    }
-    throw new Error('no chromium on PATH; set CHROMIUM to the browser');
-}
-
-// The machine's network is closed: nothing in the background may reach out.
-const quietBrowser = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run'];
 
 let server;
 let browser;
@@ -57,7 +36,7 @@ before(async () => {
     conicarrFile = readFileSync(join(work, 'conicarr.arr'));
     assert.equal(conicarrFile.length, arrayBytes);
     server = await serveFolder(pageFolder);
-    browser = await chromium.launch({ executablePath: findChromium(), args: quietBrowser });
+    browser = await launchChromium();
 });
 
 after(async () => {
@@ -344,7 +323,7 @@ describe('the page in headless Chromium', () => {
     // This Chromium's V8 has no --noexpose_wasm any more; without its
     // compilers (--jitless) it offers no WebAssembly at all.
     test('says plainly when WebAssembly is unavailable', async () => {
-        const withoutWasm = await chromium.launch({ executablePath: findChromium(), args: [...quietBrowser, '--js-flags=--jitless'] });
+        const withoutWasm = await launchChromium(['--js-flags=--jitless']);
         try {
             const opened = await openPage({ on: withoutWasm });
             const { page } = opened;
