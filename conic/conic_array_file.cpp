@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/file_access.h"
@@ -114,9 +115,19 @@ ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& table
 
 ArrayFileStatus readConicArray(int descriptor, ConicTables& tables)
 {
+    // The file goes to a buffer of its own first and into the tables only
+    // once all of it is read, so a load that fails leaves the caller's tables
+    // as they were. From the heap: 128,000 bytes more is too much to ask of
+    // a caller's stack.
+    auto* staging = static_cast<std::uint8_t*>(std::malloc(conicArrayBytes));
+    if (staging == nullptr)
+        return ArrayFileStatus{ENOMEM};
     ArrayFileStatus load;
-    if (readBlock(descriptor, tables.angle, sizeof tables.angle, load))
-        readBlock(descriptor, tables.depth, sizeof tables.depth, load);
+    if (readBlock(descriptor, staging, conicArrayBytes, load)) {
+        std::memcpy(tables.angle, staging, sizeof tables.angle);
+        std::memcpy(tables.depth, staging + sizeof tables.angle, sizeof tables.depth);
+    }
+    std::free(staging);
     return load;
 }
 

@@ -119,6 +119,11 @@ TEST(LoadConicArray, ReadsTheFirst128000BytesOrSaysWhatIsWrong)
     const ArrayFileStatus shortLoad = loadConicArray((dir.path / "short.arr").c_str(), loaded);
     EXPECT_EQ(shortLoad.error, shortFile);
     EXPECT_EQ(shortLoad.size, 64001u);
+    // A load that fails leaves the caller's tables as they were, though the
+    // file had bytes enough for the angle table.
+    writeFile(dir.path / "other.arr", std::string(64001, '\x55'));
+    EXPECT_EQ(loadConicArray((dir.path / "other.arr").c_str(), loaded).error, shortFile);
+    EXPECT_EQ(firstDifference(loaded, t), "");
     EXPECT_EQ(loadConicArray((dir.path / "missing.arr").c_str(), loaded).error, ENOENT);
 }
 

@@ -2,6 +2,7 @@
 // samples along each, the last sample to reach a cell giving its values.
 #pragma once
 
+#include <memory>
 #include <type_traits>
 
 #include <conicarr/conic_export.h>
@@ -12,21 +13,73 @@ namespace conicarr {
 // Called with each direction, 0 to 2047 in order, once it is done; the
 // call for 2047 comes after all the work, when the tables are finished. A
 // plain function and its context: the library needs no more of the C++
-// runtime than the C library, which keeps a program's start-up short.
+// runtime than the C library, which keeps a program's start-up short. The
+// context is the caller's to keep alive for the call.
 struct DirectionDone {
     void (*report)(void* context, int direction) = nullptr;
     void* context = nullptr;
 };
 
-// Reports to any callable taking the direction, a lambda say, that outlives
-// the call it is passed to; a temporary passed straight to buildConicTables
-// lives exactly that long.
+// Fills every cell of both tables, whatever they held before, reporting each
+// direction to progress. Returns nothing and cannot fail.
+//
+// The build allocates nothing: its direction and reciprocal tables, 64 KiB,
+// are on the caller's stack, so two threads may build at once, each on its
+// own tables. A thread that builds needs buildStackBytes of stack for the
+// build, beyond what it uses itself. Measured below the caller's frame by
+// painting the stack (tests/build_stack_test.cpp prints it): 67,824 bytes on
+// x86-64 with GCC 12 (79,808 at -O0), 68,224 with Clang 14, 68,472 on 32-bit
+// x86, 65,884 on aarch64 and 68,096 on Windows x86-64. The test checks that
+// a thread of buildStackBytes builds the tables on x86-64.
+CONICARR_API void buildConicTables(ConicTables& tables, const DirectionDone& progress = {});
+inline constexpr std::size_t buildStackBytes = 96 * 1024;
+
+namespace detail {
+
+// Callables buildConicTables and reportTo take: anything that can be called
+// with the direction, other than a DirectionDone itself.
 template <typename Report>
-DirectionDone reportTo(Report&& report)
+inline constexpr bool takesDirection =
+    std::is_invocable_v<Report&, int> && !std::is_same_v<std::remove_cv_t<std::remove_reference_t<Report>>, DirectionDone>;
+
+}  // namespace detail
+
+// Reports to a callable the caller holds: a lambda, a function object or a
+// function pointer in a variable, or a function. The DirectionDone points at
+// it, so it is only as good as the callable's own life. A temporary is
+// refused, since it would be gone before the DirectionDone is used: pass it
+// to buildConicTables itself, which keeps it for the call.
+//
+// The callable must not throw: its call is noexcept, so an exception ends
+// the program through std::terminate (the library has no exceptions to
+// carry one through its own frames).
+template <typename Report, std::enable_if_t<detail::takesDirection<Report>, int> = 0>
+DirectionDone reportTo(Report& report)
 {
-    using Callable = std::remove_reference_t<Report>;
-    return DirectionDone{[](void* context, int direction) { (*static_cast<Callable*>(context))(direction); },
-                         const_cast<void*>(static_cast<const volatile void*>(&report))};
+    if constexpr (std::is_function_v<Report>) {
+        // A function lives for the whole program; only its address is held.
+        return DirectionDone{[](void* context, int direction) noexcept { (*reinterpret_cast<Report*>(context))(direction); },
+                             reinterpret_cast<void*>(&report)};
+    } else {
+        if constexpr (std::is_pointer_v<Report>) {
+            if (report == nullptr)
+                return DirectionDone{};
+        }
+        using Callable = std::remove_const_t<Report>;
+        return DirectionDone{[](void* context, int direction) noexcept { (*static_cast<Report*>(context))(direction); },
+                             const_cast<Callable*>(std::addressof(report))};
+    }
+}
+template <typename Report, std::enable_if_t<detail::takesDirection<Report>, int> = 0>
+DirectionDone reportTo(const Report&& report) = delete;
+
+// buildConicTables reporting to any callable taking the direction (a lambda,
+// a function object, a function or a pointer to one), which lives for the
+// call however it is written. The callable must not throw (see reportTo).
+template <typename Report, std::enable_if_t<detail::takesDirection<Report>, int> = 0>
+void buildConicTables(ConicTables& tables, Report&& report)
+{
+    buildConicTables(tables, reportTo(report));
 }
 
 inline void reportDirection(const DirectionDone& done, int direction)
@@ -34,9 +87,5 @@ inline void reportDirection(const DirectionDone& done, int direction)
     if (done.report != nullptr)
         done.report(done.context, direction);
 }
-
-// Fills every cell of both tables, whatever they held before, reporting each
-// direction to progress. Returns nothing and cannot fail.
-CONICARR_API void buildConicTables(ConicTables& tables, const DirectionDone& progress = {});
 
 }  // namespace conicarr
