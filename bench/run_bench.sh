@@ -52,6 +52,10 @@ number=$(sed -n 's/^model[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 hypervisor=$(lscpu 2>/dev/null | sed -n 's/^Hypervisor vendor:[[:space:]]*//p')
 machine="${model:-$(uname -m)}${family:+, family $family model $number}, $(nproc --all) CPUs${hypervisor:+, under $hypervisor}, Linux $(uname -r)"
 
+echo "== the samples (counted from the geometry, not timed)"
+"$build/bench/sample_counts"
+echo
+
 echo "== buildConicTables and the kernels against the straightforward sweep (Google Benchmark, $pinned)"
 if ! "${pin[@]}" "$build/bench/conic_bench" >"$scratch/bench.txt" 2>"$scratch/bench.err"; then
     cat "$scratch/bench.txt" "$scratch/bench.err" >&2
