@@ -109,6 +109,16 @@ async function setTexture(page, rgba) {
     }, toBase64(rgba));
 }
 
+// Drops a file on the tunnel as a user would drag one from elsewhere.
+async function dropFile(page, { name, mimeType, buffer }) {
+    await page.evaluate(async ([name, type, base64]) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const dataTransfer = new DataTransfer();
+        dataTransfer.items.add(new File([bytes], name, { type }));
+        document.getElementById('view').dispatchEvent(new DragEvent('drop', { dataTransfer, bubbles: true, cancelable: true }));
+    }, [name, mimeType, toBase64(buffer)]);
+}
+
 function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth, scale) {
     const textureFile = join(work, 'texture.rgba');
     const frameFile = join(work, 'frame.rgba');
@@ -193,6 +203,20 @@ describe('the page in headless Chromium', () => {
             scales.add(shown.scale);
             assert.equal(shown.width, 320 * shown.scale);
             assertSameFrame(shown, nativeFrame(join(work, 'conicarr.arr'), texture, turn, move, rowsPerDepth, shown.scale));
+            // Shown as large as the area allows at 320 x 200's shape, every
+            // texel a sharp block however it is stretched.
+            const fit = await page.evaluate(() => {
+                const canvas = document.getElementById('tunnel').getBoundingClientRect();
+                const area = document.getElementById('view').getBoundingClientRect();
+                return { canvas: [canvas.width, canvas.height], area: [area.width, area.height],
+                         rendering: getComputedStyle(document.getElementById('tunnel')).imageRendering };
+            });
+            const [width, height] = fit.canvas;
+            assert.ok(Math.abs(width / height - 1.6) < 0.01, `the canvas is ${width} x ${height}`);
+            assert.ok(width <= fit.area[0] + 0.5 && height <= fit.area[1] + 0.5 &&
+                      (Math.abs(width - fit.area[0]) < 0.5 || Math.abs(height - fit.area[1]) < 0.5),
+                      `the canvas, ${width} x ${height}, does not fill its area of ${fit.area.join(' x ')}`);
+            assert.match(fit.rendering, /^(pixelated|crisp-edges)$/, 'the canvas is smoothed when stretched');
             await closePage(opened);
         }
         assert.ok(scales.has(1) && scales.size >= 2, `the cases drew at scales ${[...scales]} only`);
@@ -253,34 +277,43 @@ describe('the page in headless Chromium', () => {
         await closePage(opened);
     });
 
-    test('takes an image of any size as the texture, resampled to 256 x 256', async () => {
-        const opened = await openPage();
-        const { page } = opened;
-        // Left half one colour, right half another: after resampling, texture
-        // columns well inside each half hold that colour exactly.
-        const left = [200, 40, 10];
-        const right = [20, 90, 230];
-        const png = makePng(48, 20, (x) => (x < 24 ? left : right));
-        await page.getByLabel('Your own image as the texture').setInputFiles({ name: 'halves.png', mimeType: 'image/png', buffer: png });
-        await page.waitForFunction(() => document.getElementById('texture').value === 'image');
-        assert.match(await page.locator('#texture option:checked').textContent(), /halves\.png \(48 × 20\)/);
-        await page.evaluate(() => tunnelPage.showAt(0, 0));
-        const shown = await canvasPixels(page);
-        let checked = 0;
-        for (let y = 0; y < shown.height; ++y) {
-            for (let x = 0; x < shown.width; ++x) {
-                const cell = Math.floor(y / shown.scale) * 320 + Math.floor(x / shown.scale);
-                const column = conicarrFile[cell];
-                const wanted = column >= 8 && column < 120 ? left : column >= 136 && column < 248 ? right : null;
-                if (!wanted)
-                    continue;
-                const at = (y * shown.width + x) * 4;
-                assert.deepEqual([...shown.pixels.subarray(at, at + 3)], wanted, `pixel (${x}, ${y}), texture column ${column}`);
-                ++checked;
+    // Left half one colour, right half another: after resampling, texture
+    // columns well inside each half hold that colour exactly. Each way in
+    // gets colours of its own, so that the texture cannot be the last one.
+    const imageCases = [
+        { way: 'the file picker', name: 'halves.png', size: [48, 20], left: [200, 40, 10], right: [20, 90, 230] },
+        { way: 'drag and drop', name: 'wide.png', size: [700, 9], left: [30, 220, 60], right: [250, 250, 5] },
+    ];
+    test('takes an image of any size as the texture, resampled to 256 x 256, by the file picker or dropped', async () => {
+        for (const { way, name, size, left, right } of imageCases) {
+            const opened = await openPage();
+            const { page } = opened;
+            const image = { name, mimeType: 'image/png', buffer: makePng(...size, (x) => (x < size[0] / 2 ? left : right)) };
+            if (way === 'drag and drop')
+                await dropFile(page, image);
+            else
+                await page.getByLabel('Your own image as the texture').setInputFiles(image);
+            await page.waitForFunction(() => document.getElementById('texture').value === 'image');
+            assert.equal(await page.locator('#texture option:checked').textContent(), `Your image: ${name} (${size.join(' × ')})`);
+            await page.evaluate(() => tunnelPage.showAt(0, 0));
+            const shown = await canvasPixels(page);
+            let checked = 0;
+            for (let y = 0; y < shown.height; ++y) {
+                for (let x = 0; x < shown.width; ++x) {
+                    const cell = Math.floor(y / shown.scale) * 320 + Math.floor(x / shown.scale);
+                    const column = conicarrFile[cell];
+                    const wanted = column >= 8 && column < 120 ? left : column >= 136 && column < 248 ? right : null;
+                    if (!wanted)
+                        continue;
+                    const at = (y * shown.width + x) * 4;
+                    assert.deepEqual([...shown.pixels.subarray(at, at + 3)], wanted,
+                        `${way}: pixel (${x}, ${y}), texture column ${column}`);
+                    ++checked;
+                }
             }
+            assert.ok(checked > shown.width * shown.height / 2, `${way}: only ${checked} pixels checked`);
+            await closePage(opened);
         }
-        assert.ok(checked > shown.width * shown.height / 2, `only ${checked} pixels checked`);
-        await closePage(opened);
     });
 
     test('flies through a dropped array file, refuses a short one in the library\'s words, and goes back', async () => {
@@ -291,12 +324,7 @@ describe('the page in headless Chromium', () => {
         // Longer than an array file: only its first 128,000 bytes count.
         const tables = madeUpTables();
         const file = Buffer.concat([tables, Buffer.alloc(777, 0xab)]);
-        await page.evaluate(async (base64) => {
-            const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-            const dataTransfer = new DataTransfer();
-            dataTransfer.items.add(new File([bytes], 'made-up.arr'));
-            document.getElementById('view').dispatchEvent(new DragEvent('drop', { dataTransfer, bubbles: true, cancelable: true }));
-        }, toBase64(file));
+        await dropFile(page, { name: 'made-up.arr', mimeType: '', buffer: file });
         await page.getByText('Drawing the tables of made-up.arr').waitFor();
         const hex = (n) => '0x' + n.toString(16).toUpperCase().padStart(8, '0');
         assert.match(await page.locator('#array-info').textContent(),
@@ -317,6 +345,81 @@ describe('the page in headless Chromium', () => {
 
         await page.getByRole('button', { name: 'Back to the tables built here' }).click();
         assert.ok((await pageTables(page, 'shownTables')).equals(conicarrFile), 'the built tables are not back');
+        await closePage(opened);
+    });
+
+    test('is usable from the keyboard alone, every control labelled', async () => {
+        const opened = await openPage({ clock: true });
+        const { page } = opened;
+        const unnamed = await page.evaluate(() => [...document.querySelectorAll('input, select, button, textarea')]
+            .filter((control) => !control.closest('[hidden]'))
+            .filter((control) => ![...(control.labels ?? [])].some((label) => label.textContent.trim()) &&
+                                 !control.getAttribute('aria-label') && !control.textContent.trim())
+            .map((control) => control.id || control.outerHTML));
+        assert.deepEqual(unnamed, [], 'controls with no name to read out');
+
+        // Tab from the top of the page visits every control in order.
+        const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
+        const order = [];
+        for (let press = 0; press < 12; ++press) {
+            await page.keyboard.press('Tab');
+            order.push(await focused());
+        }
+        const controls = ['forward', 'turning', 'pause', 'texture', 'image-file', 'array-file', 'download'];
+        assert.deepEqual(order.filter((id) => controls.includes(id)).slice(0, controls.length), controls,
+            `Tab went ${order.join(', ')}`);
+
+        const tabTo = async (id) => {
+            for (let press = 0; press < 12 && (await focused()) !== id; ++press)
+                await page.keyboard.press('Tab');
+            assert.equal(await focused(), id);
+        };
+        const moveInOneSecond = async () => {
+            await page.clock.runFor(100);
+            const before = Number(await page.locator('#tunnel').getAttribute('data-move'));
+            await page.clock.runFor(1000);
+            return (Number(await page.locator('#tunnel').getAttribute('data-move')) - before + 256) % 256;
+        };
+
+        await tabTo('forward');
+        await page.keyboard.press('ArrowRight');
+        await page.keyboard.press('ArrowRight');
+        assert.equal(await page.locator('#forward-value').textContent(), '50 rows/s');
+        assert.ok(Math.abs((await moveInOneSecond()) - 50) <= 1, 'the arrow keys did not set the speed');
+        await tabTo('turning');
+        await page.keyboard.press('ArrowLeft');
+        assert.equal(await page.locator('#turning-value').textContent(), '15 columns/s');
+
+        // Space on the focused button presses it once; Enter presses it too.
+        await tabTo('pause');
+        await page.keyboard.press('Space');
+        assert.equal(await page.locator('#pause').getAttribute('aria-pressed'), 'true');
+        assert.equal(await moveInOneSecond(), 0, 'the tunnel moved while paused');
+        await page.keyboard.press('Enter');
+        assert.equal(await page.locator('#pause').getAttribute('aria-pressed'), 'false');
+        await page.keyboard.press('Space');
+
+        // The arrow keys pick another built-in texture, and the frame shows it.
+        await tabTo('texture');
+        const before = (await canvasPixels(page)).pixels;
+        await page.keyboard.press('ArrowDown');
+        assert.equal(await page.locator('#texture').inputValue(), 'bricks');
+        await page.clock.runFor(100);
+        assert.ok(!(await canvasPixels(page)).pixels.equals(before), 'the frame did not change with the texture');
+
+        // Both file pickers open from the keyboard.
+        await tabTo('image-file');
+        let [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Space')]);
+        await chooser.setFiles({ name: 'dot.png', mimeType: 'image/png', buffer: makePng(3, 3, () => [9, 99, 199]) });
+        await page.waitForFunction(() => document.getElementById('texture').value === 'image');
+        await tabTo('array-file');
+        [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Enter')]);
+        await chooser.setFiles({ name: 'tiny.arr', mimeType: 'application/octet-stream', buffer: Buffer.alloc(10) });
+        await page.getByText('tiny.arr: file is 10 bytes, needs 128000').waitFor();
+
+        await tabTo('download');
+        const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+        assert.ok(readFileSync(await download.path()).equals(conicarrFile), 'the download differs from conicarr.arr');
         await closePage(opened);
     });
 
