@@ -46,7 +46,7 @@ void BM_portableKernel(benchmark::State& state)
     }
 }
 
-void BM_referenceSweep(benchmark::State& state)
+void BM_straightforwardSweep(benchmark::State& state)
 {
     for (auto _ : state) {
         straightforwardSweep(tables);
@@ -125,7 +125,7 @@ void BM_innerCellsOneAtATime(benchmark::State& state) { innerCells(state, InnerC
 
 BENCHMARK(BM_buildConicTables)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_portableKernel)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_referenceSweep)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_straightforwardSweep)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_innerCells)->Arg(12)->Arg(24)->Arg(30)->Arg(32)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_innerCellsOneAtATime)->Arg(30)->Arg(32)->Unit(benchmark::kMicrosecond);
 
@@ -241,7 +241,7 @@ int main(int argc, char** argv)
         std::printf("buildConicTables, first call in a fresh process: %.0f us (median of 31), warm: %.0f us\n",
                     coldMedian(31), warm->second);
 
-    const auto plain = reporter.medians.find("BM_referenceSweep");
+    const auto plain = reporter.medians.find("BM_straightforwardSweep");
     const auto portable = reporter.medians.find("BM_portableKernel");
     struct Target { std::string benchmark, label; double speedUp; };
     std::vector<Target> targets{{"BM_buildConicTables", "buildConicTables", 12}, {"BM_portableKernel", "portable kernel", 3}};
