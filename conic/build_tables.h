@@ -3,8 +3,8 @@
 // solver, the tables equal the straightforward sweep's cell for cell.
 #pragma once
 
-#include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
+#include <conicarr/direction_done.h>
 #include "inner_cells/inner_cells.h"
 #include "kernels/sweep_kernel.h"
 

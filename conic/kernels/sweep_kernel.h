@@ -6,8 +6,8 @@
 // with each direction once it is stamped.
 #pragma once
 
-#include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
+#include <conicarr/direction_done.h>
 #include "geometry.h"
 
 namespace conicarr::detail {

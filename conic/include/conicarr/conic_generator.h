@@ -7,18 +7,9 @@
 
 #include <conicarr/conic_export.h>
 #include <conicarr/conic_tables.h>
+#include <conicarr/direction_done.h>
 
 namespace conicarr {
-
-// Called with each direction, 0 to 2047 in order, once it is done; the
-// call for 2047 comes after all the work, when the tables are finished. A
-// plain function and its context: the library needs no more of the C++
-// runtime than the C library, which keeps a program's start-up short. The
-// context is the caller's to keep alive for the call.
-struct DirectionDone {
-    void (*report)(void* context, int direction) = nullptr;
-    void* context = nullptr;
-};
 
 // Fills every cell of both tables, whatever they held before, reporting each
 // direction to progress. Returns nothing and cannot fail.
@@ -80,12 +71,6 @@ template <typename Report, std::enable_if_t<detail::takesDirection<Report>, int>
 void buildConicTables(ConicTables& tables, Report&& report)
 {
     buildConicTables(tables, reportTo(report));
-}
-
-inline void reportDirection(const DirectionDone& done, int direction)
-{
-    if (done.report != nullptr)
-        done.report(done.context, direction);
 }
 
 }  // namespace conicarr
