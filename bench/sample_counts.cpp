@@ -31,7 +31,7 @@ int main()
         for (int i = firstSweptSample; i < count; ++i) {
             const CellIndex cell = sampleCellIndex(directions[a], radius[i]);
             const auto nextLandsThere = [&](int a2, int i2, int count2) {
-                return i2 >= 0 && i2 < count2 && sampleCellIndex(directions[a2], radius[i2]) == cell;
+                return i2 >= firstSweptSample && i2 < count2 && sampleCellIndex(directions[a2], radius[i2]) == cell;
             };
             const bool overwritten = nextLandsThere(a, i + 1, count) ||
                                      (hasNext &&

@@ -93,6 +93,72 @@ TEST(SweepKernels, EachMatchesTheStraightforwardSweepOutsideTheInnerCells)
     }
 }
 
+// The tables after each direction, as the kernel reports it done, hold the
+// writes its rule makes up to then and no others: the portable kernel makes
+// every write, a vector kernel leaves out a sample whose cell the next
+// sample, or the same or the previous sample of the next direction, lands
+// in. The finished tables cannot show the skipping (every skipped write is
+// overwritten), so a unit that kept every sample, or skipped one the rule
+// keeps, fails here after the direction it went wrong in.
+struct WrittenSoFar {
+    const SweepKernel* kernel;
+    const DirectionTable* directions;
+    bool skips;
+    ConicTables expected;
+    const ConicTables* tables;
+    int firstWrong = -1;
+};
+
+void applyRuleThrough(WrittenSoFar& w, int a)
+{
+    const DirectionTable& d = *w.directions;
+    const auto& radius = conicSampleSeries.radius;
+    const int count = samplesOnScreen(d[static_cast<std::size_t>(a)]);
+    const bool hasNext = a + 1 < directionCount;
+    const int nextCount = hasNext ? samplesOnScreen(d[static_cast<std::size_t>(a) + 1]) : 0;
+    const auto cellOf = [&](int direction, int k) {
+        return sampleCellIndex(d[static_cast<std::size_t>(direction)], radius[static_cast<std::size_t>(k)]);
+    };
+    for (int k = firstSweptSample; k < count; ++k) {
+        const CellIndex cell = cellOf(a, k);
+        const bool skipped = w.skips && ((k + 1 < count && cellOf(a, k + 1) == cell) ||
+                                         (hasNext && k < nextCount && cellOf(a + 1, k) == cell) ||
+                                         (hasNext && k - 1 >= firstSweptSample && k - 1 < nextCount &&
+                                          cellOf(a + 1, k - 1) == cell));
+        if (!skipped) {
+            w.expected.angle[cell] = angleIndexOf(a);
+            w.expected.depth[cell] = conicSampleSeries.depth[static_cast<std::size_t>(k)];
+        }
+    }
+}
+
+TEST(SweepKernels, WriteWhatTheirRuleKeepsDirectionByDirection)
+{
+    const DirectionTable directions = makeDirectionTable();
+    static ConicTables tables;
+    static WrittenSoFar written;
+    for (const SweepKernel* kernel : supportedKernels()) {
+        SCOPED_TRACE(kernel->name);
+        written.kernel = kernel;
+        written.directions = &directions;
+        written.skips = std::strcmp(kernel->name, "portable") != 0;
+        written.tables = &tables;
+        written.firstWrong = -1;
+        std::memset(&tables, 0xEE, sizeof tables);
+        std::memset(&written.expected, 0xEE, sizeof written.expected);
+        const DirectionDone check{[](void* context, int a) {
+                                      auto& w = *static_cast<WrittenSoFar*>(context);
+                                      applyRuleThrough(w, a);
+                                      if (w.firstWrong < 0 &&
+                                          std::memcmp(&w.expected, w.tables, sizeof w.expected) != 0)
+                                          w.firstWrong = a;
+                                  },
+                                  &written};
+        kernel->sweep(tables, directions, check);
+        EXPECT_EQ(written.firstWrong, -1) << "the tables differ from the rule's after direction " << written.firstWrong;
+    }
+}
+
 // Each solver this processor supports sets exactly the inner cells of the
 // radius it is given, each to the straightforward sweep's values, for radii
 // from the cells around the centre alone to ones reaching the screen's top
