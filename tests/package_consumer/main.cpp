@@ -28,7 +28,7 @@ unsigned long crcOf(const std::uint8_t* bytes)
 int main()
 {
     int directions = 0;
-    conicarr::buildConicTables(tables, conicarr::reportTo([&directions](int) { ++directions; }));
+    conicarr::buildConicTables(tables, [&directions](int) { ++directions; });
     std::printf("directions %d, angle %#lx, depth %#lx (screen %d wide here)\n", directions, crcOf(tables.angle),
                 crcOf(tables.depth), screenColumns);
 
@@ -40,7 +40,7 @@ int main()
         std::fprintf(stderr, "conic_consumer: consumer.arr: %s\n", conicarr::arrayFileMessage(status).text);
         return 1;
     }
-    const bool exact = directions == 2048 && crcOf(tables.angle) == 0xD0C023BD &&
-                       crcOf(tables.depth) == 0xB330B699 && std::memcmp(&tables, &loaded, sizeof tables) == 0;
+    const bool exact = directions == 2048 && crcOf(tables.angle) == 0xD0C023BD && crcOf(tables.depth) == 0xB330B699 &&
+                       std::memcmp(&tables, &loaded, sizeof tables) == 0;
     return exact ? 0 : 1;
 }
