@@ -27,6 +27,12 @@ int runConicarr(TableBuilder build)
     holdStandardStreams();
 
     conicarr::ArrayFileStream arrayFile = conicarr::openConicArray();
+    // conicarr > conicarr.arr: the console text would land inside the
+    // tables, so neither is written.
+    if (conicarr::holdsSameFile(arrayFile, standardOutputDescriptor)) {
+        std::fprintf(stderr, "%s: %s: standard output is the array file\n", programName, conicarr::conicArrayName);
+        return 1;
+    }
 
     writeText(console, "The Quellith V1.00.");
     endLine(console);
@@ -45,7 +51,6 @@ int runConicarr(TableBuilder build)
         return 0;
     }
     endLine(console);
-    std::fprintf(stderr, "%s: %s: %s\n", programName, conicarr::conicArrayName,
-                 conicarr::arrayFileMessage(saved).text);
+    std::fprintf(stderr, "%s: %s: %s\n", programName, conicarr::conicArrayName, conicarr::arrayFileMessage(saved).text);
     return 1;
 }

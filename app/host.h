@@ -4,6 +4,9 @@
 
 #include <cstddef>
 
+// Standard output's descriptor, 1 on every host.
+inline constexpr int standardOutputDescriptor = 1;
+
 // Failed writes, not signals, for a console nobody reads and a file size
 // limit, so that the run goes on and the save can be reported honestly.
 void ignoreWriteSignals();

@@ -9,9 +9,10 @@
 
 namespace {
 
-constexpr int standardOutput = 1;
-
-bool isOpen(int fd) { return _get_osfhandle(fd) >= 0; }
+bool isOpen(int fd)
+{
+    return _get_osfhandle(fd) >= 0;
+}
 
 }  // namespace
 
@@ -21,9 +22,9 @@ void ignoreWriteSignals() {}
 
 bool openStandardOutput()
 {
-    if (!isOpen(standardOutput))
+    if (!isOpen(standardOutputDescriptor))
         return false;
-    _setmode(standardOutput, _O_TEXT);
+    _setmode(standardOutputDescriptor, _O_TEXT);
     return true;
 }
 
@@ -45,6 +46,6 @@ long writeStandardOutput(const char* data, std::size_t size)
     // The count is of the bytes taken from data, not of the CRs text mode
     // adds; it is held to size all the same, so a runtime that counted
     // those could not run the console past its text.
-    const int n = _write(standardOutput, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+    const int n = _write(standardOutputDescriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
     return std::min<long>(n, static_cast<long>(size));
 }

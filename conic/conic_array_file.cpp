@@ -64,11 +64,13 @@ ArrayFileMessage arrayFileMessage(const ArrayFileStatus& status)
         std::snprintf(message.text, sizeof message.text, "no error");
         break;
     case shortFile:
-        std::snprintf(message.text, sizeof message.text, "file is %zu bytes, needs %zu", status.size,
-                      conicArrayBytes);
+        std::snprintf(message.text, sizeof message.text, "file is %zu bytes, needs %zu", status.size, conicArrayBytes);
         break;
     case streamNotOpen:
         std::snprintf(message.text, sizeof message.text, "no file open: the stream was moved from or already saved");
+        break;
+    case pipeOrSocket:
+        std::snprintf(message.text, sizeof message.text, "is a FIFO or socket, not a file");
         break;
     default:
         std::snprintf(message.text, sizeof message.text, "%s", std::strerror(status.error));
@@ -86,9 +88,15 @@ ArrayFileStream::~ArrayFileStream()
 ArrayFileStream openConicArray(const char* path)
 {
     ArrayFileStream stream;
-    stream.fd_ = openForUpdate(path);
-    stream.status_ = ArrayFileStatus{stream.fd_ < 0 ? errno : 0};
+    bool notAFile = false;
+    stream.fd_ = openForUpdate(path, notAFile);
+    stream.status_ = ArrayFileStatus{stream.fd_ >= 0 ? 0 : notAFile ? pipeOrSocket : errno};
     return stream;
+}
+
+bool holdsSameFile(const ArrayFileStream& stream, int descriptor)
+{
+    return stream.fd_ >= 0 && sameFile(stream.fd_, descriptor);
 }
 
 ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& tables)

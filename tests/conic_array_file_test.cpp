@@ -7,10 +7,16 @@
 
 #include <conicarr/conic_array_file.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <type_traits>
+#include <vector>
 #include <unistd.h>
 
 #include "program_runner.h"
@@ -48,6 +54,133 @@ TEST(ArrayFileStream, DroppedUnsavedClosesItsFile)
     }
     EXPECT_EQ(openDescriptors(), before);
     EXPECT_EQ(fs::file_size(path), 0u);
+}
+
+// A move assignment closes the file the destination held: it would leak
+// otherwise, one descriptor per assignment.
+TEST(ArrayFileStream, MoveAssignmentClosesTheDestinationsFile)
+{
+    ScratchDir dir;
+    const std::string first = (dir.path / "first.arr").string();
+    const std::string second = (dir.path / "second.arr").string();
+    const int before = openDescriptors();
+    ArrayFileStream source = openConicArray(first.c_str());
+    ArrayFileStream destination = openConicArray(second.c_str());
+    ASSERT_TRUE(source.status().ok() && destination.status().ok());
+    ASSERT_EQ(openDescriptors(), before + 2);
+    destination = std::move(source);
+    EXPECT_EQ(openDescriptors(), before + 1);
+    // What the destination holds now is the first file.
+    EXPECT_TRUE(saveConicArray(destination, builtTables()).ok());
+    EXPECT_EQ(fs::file_size(first), conicArrayBytes);
+    EXPECT_EQ(fs::file_size(second), 0u);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+// The descriptors of this process open on path, with their flags.
+std::vector<int> descriptorsOn(const fs::path& path)
+{
+    std::vector<int> found;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == path)
+            found.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return found;
+}
+
+bool closedOnExec(int fd)
+{
+    const int flags = fcntl(fd, F_GETFD);
+    return flags != -1 && (flags & FD_CLOEXEC) != 0;
+}
+
+// Every descriptor the library opens is closed on exec, so that no program
+// the caller starts meanwhile inherits the array file. The save's shows on
+// the open stream; the load's only while the load runs, so it loads from a
+// FIFO that this test opens for writing only once it has looked.
+TEST(ArrayFileStream, OpensEveryDescriptorCloseOnExec)
+{
+    ScratchDir dir;
+    const fs::path path = dir.path / "conicarr.arr";
+    {
+        ArrayFileStream stream = openConicArray(path.c_str());
+        ASSERT_TRUE(stream.status().ok());
+        const std::vector<int> fds = descriptorsOn(path);
+        ASSERT_EQ(fds.size(), 1u);
+        EXPECT_TRUE(closedOnExec(fds[0]));
+    }
+
+    const fs::path fifo = dir.path / "fifo.arr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    static ConicTables loaded;
+    ArrayFileStatus load{streamNotOpen};
+    std::thread loader([&] { load = loadConicArray(fifo.c_str(), loaded); });
+    // The loader's open returns once a writer comes; O_NONBLOCK fails with
+    // ENXIO until then, so the writer opens only after the reader has.
+    int writer = -1;
+    while ((writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO)
+        std::this_thread::yield();
+    ASSERT_GE(writer, 0);
+    // The reader's number is in the table a moment after its open met ours.
+    std::vector<int> fds;
+    while ((fds = descriptorsOn(fifo)).size() < 2)
+        std::this_thread::yield();
+    for (const int fd : fds) {
+        if (fd != writer) {
+            EXPECT_TRUE(closedOnExec(fd)) << "the load's descriptor " << fd;
+        }
+    }
+    fcntl(writer, F_SETFL, 0);
+    const ConicTables& t = builtTables();
+    // A load that gave up early leaves no reader: a failed write, not the
+    // end of the test program.
+    const auto action = std::signal(SIGPIPE, SIG_IGN);
+    const ssize_t written = write(writer, &t, sizeof t);
+    std::signal(SIGPIPE, action);
+    close(writer);
+    loader.join();
+    EXPECT_EQ(written, static_cast<ssize_t>(sizeof t));
+    EXPECT_TRUE(load.ok());
+    EXPECT_EQ(firstDifference(loaded, t), "");
+}
+
+// A FIFO in the file's place is refused at once with its own status: a save
+// into it would wait for a reader that never comes.
+TEST(ArrayFileStream, RefusesAFifo)
+{
+    ScratchDir dir;
+    const fs::path fifo = dir.path / "conicarr.arr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Room for both tables, so that a save into the FIFO would end, not hang.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 2 * static_cast<int>(conicArrayBytes)), static_cast<int>(conicArrayBytes));
+    const int before = openDescriptors();
+    ArrayFileStream stream = openConicArray(fifo.c_str());
+    EXPECT_EQ(stream.status().error, pipeOrSocket);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(saveConicArray(stream, builtTables()).error, pipeOrSocket);
+    int held = -1;
+    ASSERT_EQ(ioctl(reader, FIONREAD, &held), 0);
+    EXPECT_EQ(held, 0);
+    close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A device is not refused, and is written with blocking writes, as a
+// terminal needs: the descriptor's O_NONBLOCK, which the open uses, is
+// cleared again.
+TEST(ArrayFileStream, WritesToADevice)
+{
+    const std::vector<int> before = descriptorsOn("/dev/null");
+    ArrayFileStream stream = openConicArray("/dev/null");
+    ASSERT_TRUE(stream.status().ok());
+    std::vector<int> opened = descriptorsOn("/dev/null");
+    std::erase_if(opened, [&](int fd) { return std::find(before.begin(), before.end(), fd) != before.end(); });
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fcntl(opened[0], F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_TRUE(saveConicArray(stream, builtTables()).ok());
 }
 
 // A save through a stream moved from, or a second save, would once close a
@@ -100,6 +233,7 @@ TEST(ArrayFileMessage, SaysWhatEachStatusMeans)
         {{shortFile, 1000}, "file is 1000 bytes, needs 128000"},
         {{shortFile, 0}, "file is 0 bytes, needs 128000"},
         {{streamNotOpen}, "no file open: the stream was moved from or already saved"},
+        {{pipeOrSocket}, "is a FIFO or socket, not a file"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(arrayFileMessage(c.status).text, c.text);
@@ -125,6 +259,34 @@ TEST(LoadConicArray, ReadsTheFirst128000BytesOrSaysWhatIsWrong)
     EXPECT_EQ(loadConicArray((dir.path / "other.arr").c_str(), loaded).error, shortFile);
     EXPECT_EQ(firstDifference(loaded, t), "");
     EXPECT_EQ(loadConicArray((dir.path / "missing.arr").c_str(), loaded).error, ENOENT);
+}
+
+// A pipe whose writer is slower than the reader: the first read returns the
+// 64,000 bytes already there, and the load must go on reading until the
+// rest comes. The writer sends the rest only once the pipe is empty, that
+// is once the first read has taken what was there, so that first read is
+// short every time.
+TEST(LoadConicArray, ReadsOnPastAShortRead)
+{
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    ASSERT_GE(fcntl(fds[1], F_SETPIPE_SZ, 65536), 65536);
+    const ConicTables& t = builtTables();
+    const auto* bytes = reinterpret_cast<const char*>(&t);
+    ASSERT_EQ(write(fds[1], bytes, 64000), 64000);
+    static ConicTables loaded;
+    ArrayFileStatus load{streamNotOpen};
+    std::thread reader([&] { load = readConicArray(fds[0], loaded); });
+    for (int held = 1; held > 0;) {
+        ASSERT_EQ(ioctl(fds[1], FIONREAD, &held), 0);
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(write(fds[1], bytes + 64000, sizeof t - 64000), static_cast<ssize_t>(sizeof t - 64000));
+    close(fds[1]);
+    reader.join();
+    close(fds[0]);
+    EXPECT_TRUE(load.ok()) << arrayFileMessage(load).text;
+    EXPECT_EQ(firstDifference(loaded, t), "");
 }
 
 }  // namespace

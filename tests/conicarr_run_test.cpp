@@ -6,9 +6,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <span>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -93,8 +98,8 @@ TEST(ConicarrRun, PrintsFiveLinesAndSavesTheTables)
 
 TEST(ConicarrRun, ArgumentsChangeNothing)
 {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
-                                                std::vector<std::string>{"-o", "x", "y.arr"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-o", "x", "y.arr"}}) {
         ScratchDir dir;
         RunOptions options;
         options.args = args;
@@ -110,7 +115,11 @@ TEST(ConicarrRun, ArgumentsChangeNothing)
 // tail, a shorter one grows to exactly 128,000 bytes.
 TEST(ConicarrRun, ExistingFileIsOverwrittenInPlace)
 {
-    struct Case { const char* name; std::string before; std::size_t sizeAfter; };
+    struct Case {
+        const char* name;
+        std::string before;
+        std::size_t sizeAfter;
+    };
     const std::string tail = "the tail that stays";
     const Case cases[] = {
         {"shorter", std::string(1000, 'x'), arrayBytes},
@@ -150,22 +159,35 @@ TEST(ConicarrRun, ReportsAFileThatCannotBeSaved)
         {"write-protected file",
          [](const fs::path& d) {
              writeFile(d / "conicarr.arr", oldFile);
-             fs::permissions(d / "conicarr.arr", fs::perms::owner_read | fs::perms::group_read |
-                                                     fs::perms::others_read);
+             fs::permissions(d / "conicarr.arr",
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         EACCES, asNobody(), {"conicarr.arr"}},
-        {"directory of that name", [](const fs::path& d) { fs::create_directory(d / "conicarr.arr"); },
-         EISDIR, {}, {"conicarr.arr"}},
+         EACCES,
+         asNobody(),
+         {"conicarr.arr"}},
+        {"directory of that name",
+         [](const fs::path& d) { fs::create_directory(d / "conicarr.arr"); },
+         EISDIR,
+         {},
+         {"conicarr.arr"}},
         {"directory without write permission",
          [](const fs::path& d) {
-             fs::permissions(d, fs::perms::owner_write | fs::perms::group_write |
-                                    fs::perms::others_write, fs::perm_options::remove);
+             fs::permissions(d, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                             fs::perm_options::remove);
          },
-         EACCES, asNobody(), {}},
-        {"full disk", [](const fs::path& d) { fs::create_symlink("/dev/full", d / "conicarr.arr"); },
-         ENOSPC, {}, {"conicarr.arr"}},
-        {"file size limit inside the second table", [](const fs::path&) {}, EFBIG,
-         withFileSizeLimit(100000), {"conicarr.arr"}},
+         EACCES,
+         asNobody(),
+         {}},
+        {"full disk",
+         [](const fs::path& d) { fs::create_symlink("/dev/full", d / "conicarr.arr"); },
+         ENOSPC,
+         {},
+         {"conicarr.arr"}},
+        {"file size limit inside the second table",
+         [](const fs::path&) {},
+         EFBIG,
+         withFileSizeLimit(100000),
+         {"conicarr.arr"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +224,10 @@ bool isNativeProgram(const fs::path& program)
 {
     const std::string ours = readFile("/proc/self/exe").substr(0, 20);
     const std::string theirs = readFile(program).substr(0, 20);
-    return ours.size() == 20 && theirs.size() == 20 && theirs.starts_with("\x7f" "ELF") &&
+    return ours.size() == 20 && theirs.size() == 20 &&
+           theirs.starts_with(
+               "\x7f"
+               "ELF") &&
            ours.compare(4, 2, theirs, 4, 2) == 0 && ours.compare(18, 2, theirs, 18, 2) == 0;
 }
 
@@ -214,20 +239,166 @@ TEST(ConicarrRun, ReportsACloseThatFails)
         GTEST_SKIP() << programPath() << " is not a native program a library can be preloaded into";
     ScratchDir dir;
     RunOptions options;
-    options.environment = {std::string("LD_PRELOAD=") + CLOSE_FAILS_WITH_EIO,
-                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+    options.environment = {std::string("LD_PRELOAD=") + CLOSE_FAILS_WITH_EIO, "ASAN_OPTIONS=verify_asan_link_order=0"};
     const RunResult run = runProgram(dir.path, options);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, failedConsole);
     EXPECT_EQ(run.err, std::string("conicarr: conicarr.arr: ") + std::strerror(EIO) + "\n");
 }
 
+// Every write cut to at most 4,096 bytes, as a pipe or a network file system
+// may: the loop over short writes still saves the exact tables.
+TEST(ConicarrRun, SavesTheTablesThroughShortWrites)
+{
+    if (!isNativeProgram(programPath()))
+        GTEST_SKIP() << programPath() << " is not a native program a library can be preloaded into";
+    ScratchDir dir;
+    ScratchDir countDir;
+    const fs::path count = countDir.path / "cut writes";
+    RunOptions options;
+    options.environment = {std::string("LD_PRELOAD=") + SHORT_WRITES, "SHORT_WRITES_COUNT=" + count.string(),
+                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+    const RunResult run = runProgram(dir.path, options);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, savedConsole);
+    EXPECT_EQ(run.err, "");
+    const std::string file = readFile(dir.path / "conicarr.arr");
+    EXPECT_EQ(file.size(), arrayBytes);
+    expectTables(file);
+    // Each 64,000-byte table takes 16 writes, of which 15 are cut.
+    EXPECT_GE(std::atoi(readFile(count).c_str()), 30) << "the shim did not cut the array file's writes";
+}
+
+// conicarr > conicarr.arr: the console text would land inside the tables.
+// The program writes to neither, says why and fails; whatever the file held
+// stays. Standard output on anything else, a device that is also the array
+// file's target among them, changes nothing.
+TEST(ConicarrRun, RefusesStandardOutputOnTheArrayFile)
+{
+    struct Case {
+        const char* name;
+        const char* before;      // the file's contents before the run, or null for none
+        const char* linkName;    // non-null: conicarr.arr is a symbolic link to this
+        const char* stdoutFile;  // relative to the program's directory
+        int status;
+        std::string err;
+    };
+    const std::string refused = "conicarr: conicarr.arr: standard output is the array file\n";
+    const Case cases[] = {
+        {"a fresh file, as > leaves it", nullptr, nullptr, "conicarr.arr", 1, refused},
+        {"an earlier array, as >> leaves it", "an earlier array", nullptr, "conicarr.arr", 1, refused},
+        {"through a symbolic link", "an earlier array", "real.arr", "real.arr", 1, refused},
+        {"/dev/null both", nullptr, "/dev/null", "/dev/null", 0, ""},
+        {"/dev/full both", nullptr, "/dev/full", "/dev/full", 1,
+         std::string("conicarr: conicarr.arr: ") + std::strerror(ENOSPC) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path file = dir.path / (c.linkName ? c.linkName : "conicarr.arr");
+        if (c.linkName)
+            fs::create_symlink(c.linkName, dir.path / "conicarr.arr");
+        if (c.before)
+            writeFile(file, c.before);
+        RunOptions options;
+        options.stdoutFile = c.stdoutFile;
+        const RunResult run = runProgram(dir.path, options);
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.err, c.err);
+        if (c.err == refused) {
+            EXPECT_EQ(readFile(file), c.before ? c.before : "");
+        }
+    }
+}
+
+// A hard link is the same file under another name: refused too, while a
+// copy is another file and gets the console as today.
+TEST(ConicarrRun, TellsTheArrayFileFromAnotherFile)
+{
+    struct Case {
+        const char* name;
+        bool hardLink;
+    };
+    for (const Case c : {Case{"a hard link", true}, Case{"another file", false}}) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        writeFile(dir.path / "conicarr.arr", "");
+        if (c.hardLink)
+            fs::create_hard_link(dir.path / "conicarr.arr", dir.path / "console");
+        RunOptions options;
+        options.stdoutFile = "console";
+        const RunResult run = runProgram(dir.path, options);
+        if (c.hardLink) {
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_EQ(run.err, "conicarr: conicarr.arr: standard output is the array file\n");
+            EXPECT_EQ(fs::file_size(dir.path / "conicarr.arr"), 0u);
+        } else {
+            EXPECT_EQ(run.exitStatus, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(readFile(dir.path / "console"), savedConsole);
+            expectTables(readFile(dir.path / "conicarr.arr"));
+        }
+    }
+}
+
+// A FIFO in the file's place is refused at once, nothing written into it; a
+// socket cannot even be opened. The
+// test holds the FIFO's read end with room for both tables, so that a
+// program that wrote them anyway would finish (and fail the test) rather
+// than hang.
+TEST(ConicarrRun, RefusesAFifoOrSocket)
+{
+    struct Case {
+        const char* name;
+        bool fifo;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"FIFO", true, "is a FIFO or socket, not a file"},
+        {"socket", false, std::strerror(ENXIO)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path path = dir.path / "conicarr.arr";
+        int reader = -1;
+        int socketFd = -1;
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(reader, 0);
+            ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 2 * static_cast<int>(arrayBytes)), static_cast<int>(arrayBytes));
+        } else {
+            socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(path.string().size(), sizeof address.sun_path);
+            std::strcpy(address.sun_path, path.c_str());
+            ASSERT_EQ(bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        }
+        const RunResult run = runProgram(dir.path);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, failedConsole);
+        EXPECT_EQ(run.err, "conicarr: conicarr.arr: " + c.reason + "\n");
+        EXPECT_EQ(entriesOf(dir.path), std::vector<std::string>{"conicarr.arr"});
+        if (c.fifo) {
+            EXPECT_TRUE(fs::is_fifo(path));
+            int held = -1;
+            ASSERT_EQ(ioctl(reader, FIONREAD, &held), 0);
+            EXPECT_EQ(held, 0) << "the program wrote into the FIFO";
+            close(reader);
+        } else {
+            EXPECT_TRUE(fs::is_socket(path));
+            close(socketFd);
+        }
+    }
+}
+
 // Whatever becomes of standard output, the file is saved and the run ends
 // with status 0.
 TEST(ConicarrRun, SavesTheTablesWhenStandardOutputFails)
 {
-    for (const StdoutTarget target :
-         {StdoutTarget::Closed, StdoutTarget::DevFull, StdoutTarget::BrokenPipe}) {
+    for (const StdoutTarget target : {StdoutTarget::Closed, StdoutTarget::DevFull, StdoutTarget::BrokenPipe}) {
         SCOPED_TRACE(static_cast<int>(target));
         ScratchDir dir;
         RunOptions options;
@@ -241,13 +412,38 @@ TEST(ConicarrRun, SavesTheTablesWhenStandardOutputFails)
     }
 }
 
+// True once the process is blocked in a write to its standard output, a
+// state it stays in until the pipe is read: /proc/pid/syscall names the call
+// and its arguments while it waits, descriptor 1 first whatever the call's
+// number in the program's ABI (a 32-bit program's write is 4, not 1). Where
+// the kernel does not show that, a sleeping process with the pipe full and
+// the file open is taken as the sign.
+bool blockedWritingStandardOutput(pid_t pid, bool pipeFull, const fs::path& file)
+{
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string call = readFile(proc + "/syscall");
+    if (!call.empty()) {
+        const auto space = call.find(' ');
+        return call != "running\n" && space != std::string::npos && call.compare(space, 5, " 0x1 ") == 0;
+    }
+    const std::string state = readFile(proc + "/stat");
+    const auto close = state.rfind(')');
+    return pipeFull && fs::exists(file) && close != std::string::npos && state.compare(close + 2, 1, "S") == 0;
+}
+
 // With standard output on a pipe that has room for exactly the text before
 // a given write, the program stops at that write: what the pipe and the
 // directory hold then is what they hold at that point of the run. That the
 // program stops right after the first dot shows the dots go out one by one.
+// Nothing here waits a set time: the test waits until the pipe is full and
+// the program is blocked writing to it, which it stays until the pipe is
+// read, so every check below sees the program at that very write.
 TEST(ConicarrRun, WritesAtOnceAndKeepsTheFileEmptyUntilTheSave)
 {
-    struct Case { const char* name; std::size_t textBefore; };
+    struct Case {
+        const char* name;
+        std::size_t textBefore;
+    };
     for (const Case c : {Case{"at the banner", 0}, Case{"at the second dot", consoleHead.size() + 1},
                          Case{"before the save", consoleHead.size() + dotsLine.size()}}) {
         SCOPED_TRACE(c.name);
@@ -263,18 +459,24 @@ TEST(ConicarrRun, WritesAtOnceAndKeepsTheFileEmptyUntilTheSave)
         close(fds[1]);
         ASSERT_GT(pid, 0);
         const fs::path file = dir.path / "conicarr.arr";
-        // Wait until the program sleeps on the full pipe.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string state = readFile("/proc/" + std::to_string(pid) + "/stat");
-            const auto close = state.rfind(')');
-            if (close != std::string::npos && state.compare(close + 2, 1, "S") == 0 && fs::exists(file))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A write that does not fit the pipe waits whole, so a program
+        // blocked on the pipe has written exactly what it wrote before, and
+        // stays there until the pipe is read. A program that exits instead
+        // ends the wait too.
         int status = 0;
-        EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program did not wait on its output";
+        bool exited = false;
+        for (;;) {
+            int held = 0;
+            ASSERT_EQ(ioctl(fds[0], FIONREAD, &held), 0);
+            if (blockedWritingStandardOutput(pid, held == capacity, file))
+                break;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                exited = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(exited) << "the program did not wait on its output";
         EXPECT_TRUE(fs::exists(file));
         EXPECT_EQ(fs::exists(file) ? fs::file_size(file) : 1u, 0u);
 
@@ -288,7 +490,8 @@ TEST(ConicarrRun, WritesAtOnceAndKeepsTheFileEmptyUntilTheSave)
         for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
             out.append(buffer, static_cast<std::size_t>(n));
         close(fds[0]);
-        waitpid(pid, &status, 0);
+        if (!exited)
+            waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_EQ(out, filler + savedConsole);
         expectTables(readFile(file));

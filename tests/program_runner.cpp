@@ -36,8 +36,8 @@ constexpr uid_t nobodyId = 65534;
     for (const std::string& variable : options.environment)
         putenv(const_cast<char*>(variable.c_str()));
     // The signals' default actions, whatever the test runner inherited.
-    for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
-                          SIGVTALRM, SIGPROF})
+    for (const int sig :
+         {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF})
         std::signal(sig, SIG_DFL);
     if (chdir(dir.c_str()) != 0)
         _exit(126);
@@ -109,26 +109,45 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
                                   fs::perms::others_read | fs::perms::others_exec);
         program = copy.string();
     }
+    int ownStdoutFd = -1;
+    if (!options.stdoutFile.empty()) {
+        // dir / an absolute path is that path.
+        ownStdoutFd = openForChild(dir / options.stdoutFile, O_WRONLY | O_CREAT);
+        if (ownStdoutFd < 0)
+            throw std::runtime_error("cannot open " + options.stdoutFile.string());
+    }
     const pid_t pid = fork();
     if (pid == 0) {
-        switch (options.stdoutTarget) {
-        case StdoutTarget::File: dup2(outFd, STDOUT_FILENO); break;
-        case StdoutTarget::Closed: close(STDOUT_FILENO); break;
-        case StdoutTarget::DevFull: dup2(openForChild("/dev/full", O_WRONLY), STDOUT_FILENO); break;
-        case StdoutTarget::BrokenPipe: dup2(pipeFds[1], STDOUT_FILENO); break;
-        }
+        if (ownStdoutFd >= 0)
+            dup2(ownStdoutFd, STDOUT_FILENO);
+        else
+            switch (options.stdoutTarget) {
+            case StdoutTarget::File:
+                dup2(outFd, STDOUT_FILENO);
+                break;
+            case StdoutTarget::Closed:
+                close(STDOUT_FILENO);
+                break;
+            case StdoutTarget::DevFull:
+                dup2(openForChild("/dev/full", O_WRONLY), STDOUT_FILENO);
+                break;
+            case StdoutTarget::BrokenPipe:
+                dup2(pipeFds[1], STDOUT_FILENO);
+                break;
+            }
         dup2(errFd, STDERR_FILENO);
         if (options.fileSizeLimit != RLIM_INFINITY) {
             const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        if (dropPrivileges &&
-            (setgroups(0, nullptr) != 0 || setgid(nobodyId) != 0 || setuid(nobodyId) != 0))
+        if (dropPrivileges && (setgroups(0, nullptr) != 0 || setgid(nobodyId) != 0 || setuid(nobodyId) != 0))
             _exit(125);
         execProgram(program, dir, options);
     }
     close(outFd);
     close(errFd);
+    if (ownStdoutFd >= 0)
+        close(ownStdoutFd);
     if (pipeFds[1] >= 0)
         close(pipeFds[1]);
     if (pid < 0)

@@ -23,6 +23,10 @@ struct RunOptions {
     std::filesystem::path program;  // empty: programPath()
     std::vector<std::string> args;
     StdoutTarget stdoutTarget = StdoutTarget::File;
+    // Non-empty: standard output goes to this file instead (relative to the
+    // program's directory), opened for writing and created when missing but
+    // never truncated, as `>>` or `1<>` would; RunResult::out is then empty.
+    std::filesystem::path stdoutFile;
     bool unprivileged = false;  // as root, run as nobody so permission bits hold
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::filesystem::path stdinFile;       // empty: the test's own standard input

@@ -8,11 +8,17 @@
 namespace conicarr::detail {
 
 // Read and write, binary, created 0644 when missing, never truncated.
-int openForUpdate(const char* path);
+// Returns -1 with errno set, or -1 and notAFile set when the path names a
+// FIFO or a socket, which is refused at once rather than waited on.
+int openForUpdate(const char* path, bool& notAFile);
 int openForReading(const char* path);
 // Bytes taken, or -1.
 long writeSome(int fd, const void* data, std::size_t size);
 long readSome(int fd, void* data, std::size_t size);
 int closeFile(int fd);
+// True when both descriptors are open on one regular file: the same device
+// and inode, or on Windows the same volume and file index. A device is never
+// the same file: two writers to /dev/null harm nothing.
+bool sameFile(int fd, int other);
 
 }  // namespace conicarr::detail

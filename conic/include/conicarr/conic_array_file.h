@@ -13,8 +13,8 @@ inline constexpr const char* conicArrayName = "conicarr.arr";
 inline constexpr std::size_t conicArrayBytes = 2 * tableCells;  // 128,000
 
 // What became of an open, a save or a load. error is 0 on success, the
-// system's errno of the first failure, or one of the two codes below, which
-// no errno takes.
+// system's errno of the first failure, or one of the codes below, which no
+// errno takes.
 struct ArrayFileStatus {
     int error = 0;
     std::size_t size = 0;  // with shortFile: the bytes the file holds
@@ -25,6 +25,9 @@ struct ArrayFileStatus {
 inline constexpr int shortFile = -1;
 // The stream holds no file: moved from, or already saved (saveConicArray).
 inline constexpr int streamNotOpen = -2;
+// The path names a FIFO or a socket, which cannot hold the tables and would
+// make the save wait for a reader (openConicArray).
+inline constexpr int pipeOrSocket = -3;
 
 // Room for any message arrayFileMessage writes.
 struct ArrayFileMessage {
@@ -54,6 +57,7 @@ public:
 private:
     friend CONICARR_API ArrayFileStream openConicArray(const char* path);
     friend CONICARR_API ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& tables);
+    friend CONICARR_API bool holdsSameFile(const ArrayFileStream& stream, int descriptor);
     int fd_ = -1;
     ArrayFileStatus status_{streamNotOpen};
 };
@@ -61,8 +65,15 @@ private:
 // Opens "conicarr.arr" in the current directory (or the file at path) for
 // reading and writing in binary mode, creating it empty (0644 less the umask)
 // when missing and never truncating it. Fails, creating nothing, for any
-// other reason: the stream then comes back with that errno in status().
+// other reason: the stream then comes back with that errno in status(), or
+// pipeOrSocket for a FIFO or socket, refused without waiting for a peer.
 CONICARR_API ArrayFileStream openConicArray(const char* path = conicArrayName);
+
+// True when descriptor is open on the very regular file the stream holds
+// (the same device and inode; on Windows the same volume and file index):
+// anything written to it would land inside the tables. False for a device
+// and for a stream that holds no file.
+CONICARR_API bool holdsSameFile(const ArrayFileStream& stream, int descriptor);
 
 // Writes the angle table, then the depth table, each as one 64,000-byte
 // block, then closes the stream whatever its state. Returns ok() when the
