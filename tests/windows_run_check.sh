@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows conicarr.exe under wine, against the native conicarr: the same
-# file, the same console with every line ended CR LF, a longer file's tail
-# kept, closed standard output held, and the failure path.
+# file, the same console with every line ended CR LF, a created file its
+# owner can write again, a longer file's tail kept, closed standard output
+# held, standard output on the array file refused, and the failure path.
 #   tests/windows_run_check.sh build-win/conicarr.exe build/conicarr
 # WINEPREFIX, if set, is the prefix to use; it is made on the first run.
 set -euo pipefail
@@ -61,6 +62,44 @@ expect_same fresh "$scratch/fresh.out" "$scratch/expected.out"
 [ ! -s "$scratch/fresh.err" ] || fail "fresh: standard error: $(cat "$scratch/fresh.err")"
 expect_same fresh "$scratch/fresh/conicarr.arr" "$reference"
 [ "$(ls -A "$scratch/fresh")" = conicarr.arr ] || fail "fresh: the directory holds $(ls -A "$scratch/fresh")"
+
+echo "== the created file is writable by its owner, and a second run succeeds"
+# Under wine the read-only attribute is the Unix owner's write bit; attrib
+# lists R before the path when it is set.
+attributes=$( (cd "$scratch/fresh" && wine cmd /c attrib conicarr.arr) | tr -d '\r')
+[ -n "$attributes" ] || fail "fresh: attrib said nothing"
+case "${attributes%%[A-Za-z]:\\*}" in
+*R*) fail "fresh: conicarr.arr is read-only: $attributes" ;;
+esac
+[ $(($(stat -c %#a "$scratch/fresh/conicarr.arr") & 0200)) -ne 0 ] ||
+    fail "fresh: the owner cannot write conicarr.arr ($(stat -c %A "$scratch/fresh/conicarr.arr"))"
+run fresh
+expect_status fresh 0
+expect_same "fresh, again" "$scratch/fresh.out" "$scratch/expected.out"
+expect_same "fresh, again" "$scratch/fresh/conicarr.arr" "$reference"
+
+echo "== standard output on the array file itself"
+for case in created kept; do
+    dir=$scratch/self-$case
+    mkdir "$dir"
+    [ "$case" = kept ] && printf 'an earlier array' >"$dir/conicarr.arr"
+    set +e
+    if [ "$case" = created ]; then
+        (cd "$dir" && wine "$exe" >conicarr.arr 2>"$dir.err")
+    else
+        (cd "$dir" && wine "$exe" >>conicarr.arr 2>"$dir.err")
+    fi
+    status=$?
+    set -e
+    [ "$status" = 1 ] || fail "self-$case: status $status, not 1"
+    printf 'conicarr: conicarr.arr: standard output is the array file\r\n' >"$dir.experr"
+    expect_same "self-$case" "$dir.err" "$dir.experr"
+    if [ "$case" = created ]; then
+        [ ! -s "$dir/conicarr.arr" ] || fail "self-created: conicarr.arr holds $(wc -c <"$dir/conicarr.arr") bytes"
+    else
+        [ "$(cat "$dir/conicarr.arr")" = "an earlier array" ] || fail "self-kept: conicarr.arr was changed"
+    fi
+done
 
 echo "== a longer file keeps its tail"
 mkdir "$scratch/longer"
