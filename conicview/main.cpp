@@ -15,6 +15,7 @@
 #include "host.h"
 #include "png_file.h"
 #include "table_pictures.h"
+#include "tunnel_frames.h"
 #include "tunnel_gif.h"
 #include "whole_file.h"
 
@@ -36,7 +37,7 @@ constexpr const char* usageText =
     "  -o DIR       write the pictures into DIR\n"
     "  --scale N    enlarge each picture N times, 1 to 8 (default 2)\n"
     "  --animate    also write conic-tunnel.gif\n"
-    "  --frames N   frames of the animation: 4, 8, 16 or 32 (default 32)\n"
+    "  --frames N   frames of the animation: 4, 8, 16, 32, 64, 128 or 256 (default 32)\n"
     "  -h, --help   show this help\n"
     "  --version    show the version\n";
 
@@ -82,12 +83,9 @@ int fail(const std::string& name, const std::string& reason)
 enum LongOnly { scaleOption = 256, animateOption, framesOption, versionOption };
 
 const option longOptions[] = {
-    {"scale", required_argument, nullptr, scaleOption},
-    {"animate", no_argument, nullptr, animateOption},
-    {"frames", required_argument, nullptr, framesOption},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, versionOption},
-    {nullptr, 0, nullptr, 0},
+    {"scale", required_argument, nullptr, scaleOption},   {"animate", no_argument, nullptr, animateOption},
+    {"frames", required_argument, nullptr, framesOption}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, versionOption},     {nullptr, 0, nullptr, 0},
 };
 
 std::string optionName(int value)
@@ -96,6 +94,16 @@ std::string optionName(int value)
         if (o.name != nullptr && o.val == value && value >= scaleOption)
             return std::string("--") + o.name;
     return std::string("-") + static_cast<char>(value);
+}
+
+// The long option that takes no value whose value getopt_long reports in
+// optopt when it is given one anyway (--animate=yes); null for any other.
+const char* optionTakingNoValue(int value)
+{
+    for (const option& o : longOptions)
+        if (o.name != nullptr && o.has_arg == no_argument && o.val == value)
+            return o.name;
+    return nullptr;
 }
 
 // Parses the command line into options; returns -1 to go on, or the status
@@ -118,8 +126,8 @@ int parseCommandLine(int argc, char** argv, Options& options)
         case framesOption:
             if (!parseCount(optarg, minAnimationFrames, maxAnimationFrames, options.frames) ||
                 !isAnimationFrameCount(options.frames))
-                return usageError("--frames takes 4, 8, 16 or 32, the counts whose frames all differ and "
-                                  "move in equal steps, not '" + std::string(optarg) + "'");
+                return usageError(std::string("--frames takes ") + animationFrameCounts + ", not '" +
+                                  std::string(optarg) + "'");
             break;
         case 'h':
             return inform(usageText);
@@ -128,8 +136,10 @@ int parseCommandLine(int argc, char** argv, Options& options)
         case ':':
             return usageError("option " + optionName(optopt) + " needs a value");
         default:
-            return usageError("unknown option '" +
-                              (optopt != 0 ? optionName(optopt) : std::string(argv[optind - 1])) + "'");
+            if (const char* name = optionTakingNoValue(optopt))
+                return usageError(std::string("option '--") + name + "' takes no value");
+            return usageError("unknown option '" + (optopt != 0 ? optionName(optopt) : std::string(argv[optind - 1])) +
+                              "'");
         }
     }
     if (argc - optind > 1)

@@ -24,7 +24,8 @@ Encoder pngEncoder(Picture picture)
             made = png_image_write_to_memory(&image, encoded.data(), &size, 0, picture.rgb.data(), 0, nullptr) != 0;
         }
         if (!made) {
-            failure = WriteFailure{0, image.message[0] != '\0' ? image.message : "libpng failed and gave no reason", false};
+            failure = WriteFailure{0, image.message[0] != '\0' ? image.message : "libpng failed and gave no reason",
+                                   false};
             png_image_free(&image);
             return false;
         }

@@ -2,7 +2,7 @@
 // one before it, with every pixel that keeps its colour transparent. Only
 // the texture's edges move, so most of a frame is one long run of the
 // transparent index, which LZW packs into little. The palette is the
-// tunnel's 254 colours and the transparent index, so nothing is dithered.
+// tunnel's 248 colours and the transparent index, so nothing is dithered.
 
 #include "tunnel_gif.h"
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "table_pictures.h"
+#include "tunnel_frames.h"
 
 const bool haveAnimation = true;
 
@@ -66,26 +66,23 @@ bool putFrameControl(GifFileType* gif, bool overPrevious)
     return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(size), block) == GIF_OK;
 }
 
-// The frame enlarged scale times, with the pixels equal in previous, when
-// there is one, made transparent.
-bool putFrame(GifFileType* gif, const TunnelFrame& frame, const TunnelFrame* previous, int scale)
+// The frame, with the pixels equal in previous, when there is one, made
+// transparent.
+bool putFrame(GifFileType* gif, const TunnelFrame& frame, const TunnelFrame* previous)
 {
-    const int width = frame.width * scale;
     if (!putFrameControl(gif, previous != nullptr) ||
-        EGifPutImageDesc(gif, 0, 0, width, frame.height * scale, false, nullptr) != GIF_OK)
+        EGifPutImageDesc(gif, 0, 0, frame.width, frame.height, false, nullptr) != GIF_OK)
         return false;
-    std::vector<GifPixelType> line(static_cast<std::size_t>(width));
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
-                                  static_cast<std::size_t>(x);
-            const bool same = previous != nullptr && previous->index[i] == frame.index[i];
-            const auto pixel = static_cast<GifPixelType>(same ? transparentIndex : frame.index[i]);
-            std::fill_n(line.begin() + x * scale, scale, pixel);
+    const auto width = static_cast<std::size_t>(frame.width);
+    std::vector<GifPixelType> line(width);
+    for (std::size_t start = 0; start < frame.index.size(); start += width) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t pixel = frame.index[start + x];
+            const bool same = previous != nullptr && previous->index[start + x] == pixel;
+            line[x] = static_cast<GifPixelType>(same ? transparentIndex : pixel);
         }
-        for (int repeat = 0; repeat < scale; ++repeat)
-            if (EGifPutLine(gif, line.data(), width) != GIF_OK)
-                return false;
+        if (EGifPutLine(gif, line.data(), frame.width) != GIF_OK)
+            return false;
     }
     return true;
 }
@@ -110,9 +107,8 @@ bool putAnimation(GifFileType* gif, const conicarr::ConicTables& tables, int sca
 
     TunnelFrame previous;
     for (int f = 0; f < frames; ++f) {
-        const TunnelStep step = tunnelStep(f, frames);
-        TunnelFrame frame = tunnelFrame(tables, step.turn, step.advance);
-        if (!putFrame(gif, frame, f == 0 ? nullptr : &previous, scale))
+        TunnelFrame frame = tunnelFrame(tables, tunnelView(f, frames), scale);
+        if (!putFrame(gif, frame, f == 0 ? nullptr : &previous))
             return false;
         previous = std::move(frame);
     }

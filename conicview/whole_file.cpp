@@ -15,8 +15,8 @@ namespace {
 // tried and found taken by another file.
 std::array<char, 4096> pendingName;
 volatile std::sig_atomic_t pending = 0;
-constexpr int cleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1,
-                                  SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+constexpr int cleanupSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
 extern "C" void removePendingAndDie(int sig)
 {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -13,8 +15,8 @@
 #include <gif_lib.h>
 #endif
 #include <set>
+#include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include <conicarr/conic_tables.h>
@@ -37,7 +39,9 @@ struct Decoded {
     std::vector<std::uint8_t> rgb;
     Pixel at(int x, int y) const
     {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) *
+                              3;
         return Pixel{rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 };
@@ -88,17 +92,36 @@ std::set<std::string> entriesOf(const fs::path& dir)
 const std::string usageLine = "usage: conicview [-o DIR] [--scale N] [--animate [--frames N]] [FILE]\n";
 const std::set<std::string> stillPictures{"conic-angle.png", "conic-depth.png", "conic-tunnel.png"};
 
-bool haveAnimation() { return CONICVIEW_ANIMATION != 0; }
+bool haveAnimation()
+{
+    return CONICVIEW_ANIMATION != 0;
+}
+
+// A picture as one 0xRRGGBB value a pixel, row 0 first; nothingShown where
+// no frame of an animation has put a pixel, or its disposal took it away.
+using Canvas = std::vector<std::uint32_t>;
+constexpr std::uint32_t nothingShown = 0xFF000000;
+
+Canvas canvasOf(const Decoded& picture)
+{
+    Canvas canvas(picture.rgb.size() / 3);
+    for (std::size_t i = 0; i < canvas.size(); ++i)
+        canvas[i] = std::uint32_t{picture.rgb[3 * i]} << 16 | std::uint32_t{picture.rgb[3 * i + 1]} << 8 |
+                    picture.rgb[3 * i + 2];
+    return canvas;
+}
 
 #if CONICVIEW_ANIMATION
-// The animation's frames, each composed over the one before it as a viewer
-// shows them, as RGB.
+// The animation's frames as a viewer shows them: each drawn over what the
+// one before it left, after that one's disposal (none, back to the
+// background, shown here as nothingShown, or back to what was there before).
 struct Animation {
     int width = 0;
     int height = 0;
     bool loopsForever = false;
-    std::vector<int> delays;  // hundredths of a second
-    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<int> delays;     // hundredths of a second
+    std::vector<int> disposals;  // DISPOSE_DO_NOT and the like
+    std::vector<Canvas> frames;
 };
 
 Animation decodeGif(const fs::path& path)
@@ -124,28 +147,38 @@ Animation decodeGif(const fs::path& path)
             std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0 && data.ByteCount == 3)
             animation.loopsForever = data.Bytes[0] == 1 && data.Bytes[1] == 0 && data.Bytes[2] == 0;
     }
-    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight) * 3);
+    Canvas canvas(static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight), nothingShown);
     for (int f = 0; f < gif->ImageCount; ++f) {
         const SavedImage& image = gif->SavedImages[f];
         GraphicsControlBlock control{};
         DGifSavedExtensionToGCB(gif, f, &control);
         animation.delays.push_back(control.DelayTime);
+        animation.disposals.push_back(control.DisposalMode);
         const ColorMapObject* colours = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
         const GifImageDesc& d = image.ImageDesc;
+        const Canvas before = canvas;
+        const auto at = [&](int x, int y) {
+            return static_cast<std::size_t>(d.Top + y) * static_cast<std::size_t>(gif->SWidth) +
+                   static_cast<std::size_t>(d.Left + x);
+        };
         for (int y = 0; y < d.Height; ++y) {
             for (int x = 0; x < d.Width; ++x) {
                 const int index = image.RasterBits[y * d.Width + x];
                 if (index == control.TransparentColor)
                     continue;
                 const GifColorType c = colours->Colors[index];
-                const std::size_t at = (static_cast<std::size_t>(d.Top + y) * static_cast<std::size_t>(gif->SWidth) +
-                                        static_cast<std::size_t>(d.Left + x)) * 3;
-                canvas[at] = c.Red;
-                canvas[at + 1] = c.Green;
-                canvas[at + 2] = c.Blue;
+                canvas[at(x, y)] = std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue;
             }
         }
         animation.frames.push_back(canvas);
+        for (int y = 0; y < d.Height; ++y) {
+            for (int x = 0; x < d.Width; ++x) {
+                if (control.DisposalMode == DISPOSE_BACKGROUND)
+                    canvas[at(x, y)] = nothingShown;
+                else if (control.DisposalMode == DISPOSE_PREVIOUS)
+                    canvas[at(x, y)] = before[at(x, y)];
+            }
+        }
     }
     DGifCloseFile(gif, &error);
     return animation;
@@ -218,37 +251,78 @@ TEST(Conicview, DrawsTheTablesAndTheTunnel)
     const Pixel centre = cell(tunnel, 160, 100);
     EXPECT_EQ(centre.r + centre.g + centre.b, 0) << "the far end of the tunnel is dark";
     const Pixel edge = cell(tunnel, 0, 0);
-    EXPECT_GT(edge.r + edge.g + edge.b, 200);
+    // The near end, in the corners, at full light: the dimmest texel there
+    // sums to 189, the same texel three quarters as light to 142.
+    EXPECT_GT(edge.r + edge.g + edge.b, 160) << "the near end of the tunnel is light";
     EXPECT_EQ(entriesOf(dir.path),
               (std::set<std::string>{"conicarr.arr", "conic-angle.png", "conic-depth.png", "conic-tunnel.png"}));
 }
 
 #if CONICVIEW_ANIMATION
-// Which of the tunnel's two tiles each (angle, depth) shows in a frame: 1
-// light (orange), 0 dark (blue), -1 where no cell has those values or the
-// shade is black, at the far end.
-using TileMap = std::vector<int>;
-TileMap tilesOf(const std::vector<std::uint8_t>& rgb)
+// What the texture shows at each (angle, depth) of a frame, as a kind of
+// texel, -1 where no cell has those values or the pixel is too dark to
+// tell. The shade depends on the cell's depth, not on the texture, so a kind
+// is told by its colour's proportions of red, green and blue, which shading
+// keeps; the kinds are those frame 0 shows.
+struct TexelKinds {
+    std::vector<std::array<double, 3>> proportions;
+
+    explicit TexelKinds(const Canvas& frame)
+    {
+        for (const std::uint32_t pixel : frame)
+            if (kindOf(pixel) < 0 && bright(pixel))
+                proportions.push_back(proportionsOf(pixel));
+    }
+    static bool bright(std::uint32_t pixel)
+    {
+        return std::max({pixel >> 16 & 255, pixel >> 8 & 255, pixel & 255}) >= 64;
+    }
+    static std::array<double, 3> proportionsOf(std::uint32_t pixel)
+    {
+        const double most = std::max({pixel >> 16 & 255, pixel >> 8 & 255, pixel & 255});
+        return {(pixel >> 16 & 255) / most, (pixel >> 8 & 255) / most, (pixel & 255) / most};
+    }
+    int kindOf(std::uint32_t pixel) const
+    {
+        if (pixel == nothingShown || !bright(pixel))
+            return -1;
+        const std::array<double, 3> p = proportionsOf(pixel);
+        for (std::size_t k = 0; k < proportions.size(); ++k)
+            if (std::abs(p[0] - proportions[k][0]) < 0.06 && std::abs(p[1] - proportions[k][1]) < 0.06 &&
+                std::abs(p[2] - proportions[k][2]) < 0.06)
+                return static_cast<int>(k);
+        return -1;
+    }
+};
+
+using KindMap = std::vector<int>;  // [angle * 256 + depth]
+KindMap kindsOf(const Canvas& frame, const TexelKinds& kinds, int scale)
 {
     const ConicTables& t = builtTables();
-    TileMap tiles(256 * 256, -1);
-    for (std::size_t i = 0; i < tableCells; ++i) {
-        const int r = rgb[3 * i], b = rgb[3 * i + 2];
-        if (r != b)
-            tiles[static_cast<std::size_t>(t.angle[i]) * 256 + t.depth[i]] = r > b;
+    KindMap map(256 * 256, -1);
+    for (int y = 0; y < screenRows; ++y) {
+        for (int x = 0; x < screenColumns; ++x) {
+            const std::size_t i = cellIndex(x, y);
+            const std::uint32_t pixel =
+                frame[static_cast<std::size_t>(y * scale) * screenColumns * static_cast<std::size_t>(scale) +
+                      static_cast<std::size_t>(x * scale)];
+            map[static_cast<std::size_t>(t.angle[i]) * 256 + t.depth[i]] = kinds.kindOf(pixel);
+        }
     }
-    return tiles;
+    return map;
 }
 
-// Whether next is frame moved by turn units round and depthSteps along: the
-// tile next shows at (a, d) is the one frame shows at (a + turn, d - steps).
-bool movedBy(const TileMap& frame, const TileMap& next, int turn, int depthSteps)
+// Whether next shows frame turned by turn and moved steps depth steps
+// toward the viewer: the kind next shows at (a, d) is the one frame shows at
+// (a + turn, d - steps).
+bool movedBy(const KindMap& frame, const KindMap& next, int turn, int steps)
 {
     int compared = 0;
     for (int a = 0; a < 256; ++a) {
-        for (int d = depthSteps; d < 256; ++d) {
-            const int want = next[static_cast<std::size_t>(a) * 256 + d];
-            const int had = frame[static_cast<std::size_t>((a + turn) & 255) * 256 + (d - depthSteps)];
+        for (int d = std::max(steps, 0); d < 256 && d - steps < 256; ++d) {
+            const int want = next[static_cast<std::size_t>(a) * 256 + static_cast<std::size_t>(d)];
+            const int had =
+                frame[static_cast<std::size_t>((a + turn) & 255) * 256 + static_cast<std::size_t>(d - steps)];
             if (want < 0 || had < 0)
                 continue;
             if (want != had)
@@ -259,28 +333,35 @@ bool movedBy(const TileMap& frame, const TileMap& next, int turn, int depthSteps
     return compared > 10000;
 }
 
-// The tunnel in motion: a GIF that loops forever at the chosen scale and
-// frame count, 4/100 s a frame, whose first frame is the still tunnel
-// picture exactly (so its palette holds the tunnel's colours, undithered),
-// whose frames all differ, and in which every step, the one from the last
-// frame back to the first included, is the same motion.
-TEST(Conicview, AnimatesTheTunnelInASeamlessLoopOfDistinctFrames)
+// The rings' spacing in depth steps: the least shift along the tunnel that
+// leaves a frame's texture as it was.
+int ringSpacing(const KindMap& frame)
 {
-    struct Case {
-        std::vector<std::string> args;
-        int frames;
-    };
-    const Case cases[] = {
-        {{"--animate", "--scale", "1"}, 32},
-        {{"--animate", "--scale", "1", "--frames", "16"}, 16},
-        {{"--animate", "--scale", "1", "--frames", "8"}, 8},
-        {{"--animate", "--scale", "1", "--frames=4"}, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.frames) + " frames");
+    for (int spacing = 1; spacing < 128; ++spacing)
+        if (movedBy(frame, frame, 0, spacing))
+            return spacing;
+    return 0;
+}
+
+// The tunnel in motion, for every frame count there is: a GIF that loops
+// forever, 4/100 s a frame, each frame drawn over the last without disposal,
+// every pixel shown, the first frame the still tunnel picture exactly, no
+// two frames alike, and every step, the one from the last frame back to the
+// first included, the same motion: the rings moved toward the viewer by at
+// least one depth step and at most a quarter of their spacing (so they
+// never seem to stand, invert or go back), and turned by the same amount.
+TEST(Conicview, AnimatesTheTunnelInASeamlessLoopOfSmallEqualSteps)
+{
+    for (const int frames : {4, 8, 16, 32, 64, 128, 256}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
         ScratchDir dir;
         writeFile(dir.path / "conicarr.arr", tablesFile());
-        const RunResult run = runProgram(dir.path, conicview(c.args));
+        std::vector<std::string> args{"--animate", "--scale", "1"};
+        if (frames != 32)
+            args.push_back(frames == 4 ? "--frames=4" : "--frames");
+        if (frames != 32 && frames != 4)
+            args.push_back(std::to_string(frames));
+        const RunResult run = runProgram(dir.path, conicview(args));
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.out, "conic-angle.png\nconic-depth.png\nconic-tunnel.png\nconic-tunnel.gif\n");
 
@@ -288,25 +369,82 @@ TEST(Conicview, AnimatesTheTunnelInASeamlessLoopOfDistinctFrames)
         EXPECT_EQ(animation.width, 320);
         EXPECT_EQ(animation.height, 200);
         EXPECT_TRUE(animation.loopsForever);
-        ASSERT_EQ(animation.frames.size(), static_cast<std::size_t>(c.frames));
+        ASSERT_EQ(animation.frames.size(), static_cast<std::size_t>(frames));
         EXPECT_EQ(animation.delays, std::vector<int>(animation.frames.size(), 4));
-        EXPECT_EQ(animation.frames.front(), decodePng(dir.path / "conic-tunnel.png").rgb);
-        for (std::size_t f = 0; f < animation.frames.size(); ++f)
+        EXPECT_EQ(animation.disposals, std::vector<int>(animation.frames.size(), DISPOSE_DO_NOT));
+        EXPECT_EQ(animation.frames.front(), canvasOf(decodePng(dir.path / "conic-tunnel.png")));
+        for (std::size_t f = 0; f < animation.frames.size(); ++f) {
+            EXPECT_EQ(std::count(animation.frames[f].begin(), animation.frames[f].end(), nothingShown), 0)
+                << "frame " << f;
             for (std::size_t g = f + 1; g < animation.frames.size(); ++g)
-                EXPECT_NE(animation.frames[f], animation.frames[g]) << "frames " << f << " and " << g;
+                if (animation.frames[f] == animation.frames[g])
+                    ADD_FAILURE() << "frames " << f << " and " << g << " are alike";
+        }
 
-        std::vector<TileMap> tiles;
-        for (const auto& frame : animation.frames)
-            tiles.push_back(tilesOf(frame));
+        const TexelKinds kinds(animation.frames.front());
+        std::vector<KindMap> maps;
+        for (const Canvas& frame : animation.frames)
+            maps.push_back(kindsOf(frame, kinds, 1));
+        const int spacing = ringSpacing(maps[0]);
+        ASSERT_GE(spacing, 4) << "rings too close to move a depth step at most a quarter of their spacing";
         int turn = -1, steps = -1;
-        for (int t = 0; t < 32 && turn < 0; ++t)
-            for (int d = 0; d < 8 && turn < 0; ++d)
-                if ((t != 0 || d != 0) && movedBy(tiles[0], tiles[1], t, d))
+        for (int d = 0; d < spacing && turn < 0; ++d)
+            for (int t = 0; t < 256 && turn < 0; ++t)
+                if (movedBy(maps[0], maps[1], t, d))
                     turn = t, steps = d;
         ASSERT_GE(turn, 0) << "no motion takes frame 0 to frame 1";
-        for (std::size_t f = 1; f < tiles.size(); ++f)
-            EXPECT_TRUE(movedBy(tiles[f], tiles[(f + 1) % tiles.size()], turn, steps))
+        EXPECT_GE(steps, 1) << "the step from frame 0 only turns: the rings stand";
+        EXPECT_LE(4 * steps, spacing) << "the rings move " << steps << " depth steps a frame, spaced " << spacing;
+        // Round the tunnel too, every count turns the same way, toward
+        // greater angles, by at most a quarter turn a frame.
+        EXPECT_GE(turn, 1) << "the rings do not turn";
+        EXPECT_LE(4 * turn, 256) << "a turn of " << turn << " units a frame";
+        for (std::size_t f = 1; f < maps.size(); ++f)
+            EXPECT_TRUE(movedBy(maps[f], maps[(f + 1) % maps.size()], turn, steps))
                 << "the step from frame " << f << " is not the step from frame 0";
+    }
+}
+
+// The GIF at every scale as a viewer shows it: its first frame is the PNG,
+// and every frame is the one at scale 1 with each pixel a block of scale x
+// scale pixels.
+TEST(Conicview, AnimatesAtEveryScaleAsAtScaleOne)
+{
+    const auto animate = [](const fs::path& dir, const std::vector<std::string>& scale) {
+        writeFile(dir / "conicarr.arr", tablesFile());
+        std::vector<std::string> args{"--animate", "--frames", "4"};
+        args.insert(args.end(), scale.begin(), scale.end());
+        const RunResult run = runProgram(dir, conicview(args));
+        EXPECT_EQ(run.exitStatus, 0);
+        return decodeGif(dir / "conic-tunnel.gif");
+    };
+    ScratchDir small;
+    const Animation one = animate(small.path, {"--scale", "1"});
+    ASSERT_EQ(one.frames.size(), 4u);
+    for (const int scale : {2, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        ScratchDir dir;
+        const Animation animation = animate(dir.path, scale == 2 ? std::vector<std::string>{}
+                                                                 : std::vector<std::string>{"--scale=3"});
+        const Decoded png = decodePng(dir.path / "conic-tunnel.png");
+        ASSERT_EQ(png.width, screenColumns * scale);
+        ASSERT_EQ(animation.width, png.width);
+        ASSERT_EQ(animation.height, png.height);
+        ASSERT_EQ(animation.frames.size(), 4u);
+        EXPECT_EQ(animation.disposals, std::vector<int>(4, DISPOSE_DO_NOT));
+        const Canvas still = canvasOf(png);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < still.size(); ++i)
+            differ += animation.frames[0][i] != still[i];
+        EXPECT_EQ(differ, 0u) << "pixels of frame 0 unlike the PNG, of " << still.size();
+        for (std::size_t f = 0; f < animation.frames.size(); ++f) {
+            std::size_t unlike = 0;
+            for (int y = 0; y < animation.height; ++y)
+                for (int x = 0; x < animation.width; ++x)
+                    unlike += animation.frames[f][static_cast<std::size_t>(y * animation.width + x)] !=
+                              one.frames[f][cellIndex(x / scale, y / scale)];
+            EXPECT_EQ(unlike, 0u) << "pixels of frame " << f << " unlike frame " << f << " at scale 1";
+        }
     }
 }
 #endif
@@ -322,11 +460,14 @@ TEST(Conicview, TakesAFileADirectoryAndAScale)
     };
     const Case cases[] = {
         {{"--scale", "1", "-o", "out", "longer.arr"},
-         "out/conic-angle.png\nout/conic-depth.png\nout/conic-tunnel.png\n", 320},
+         "out/conic-angle.png\nout/conic-depth.png\nout/conic-tunnel.png\n",
+         320},
         {{"-oout/", "--scale=1", "longer.arr"},
-         "out/conic-angle.png\nout/conic-depth.png\nout/conic-tunnel.png\n", 320},
+         "out/conic-angle.png\nout/conic-depth.png\nout/conic-tunnel.png\n",
+         320},
         {{"longer.arr", "-o", "out", "--scale=8"},
-         "out/conic-angle.png\nout/conic-depth.png\nout/conic-tunnel.png\n", 2560},
+         "out/conic-angle.png\nout/conic-depth.png\nout/conic-tunnel.png\n",
+         2560},
         {{"--scale", "3", "--", "-dashed.arr"}, "conic-angle.png\nconic-depth.png\nconic-tunnel.png\n", 960},
     };
     for (const Case& c : cases) {
@@ -373,9 +514,9 @@ TEST(Conicview, ReadsStandardInputForADash)
         int status;
         std::string err;
     };
-    for (const Case& c : {Case{tablesFile(), 0, ""},
-                          Case{tablesFile().substr(0, 1000), 1,
-                               "conicview: standard input: file is 1000 bytes, needs 128000\n"}}) {
+    for (const Case& c :
+         {Case{tablesFile(), 0, ""},
+          Case{tablesFile().substr(0, 1000), 1, "conicview: standard input: file is 1000 bytes, needs 128000\n"}}) {
         ScratchDir dir;
         writeFile(dir.path / "stdin", c.input);
         RunOptions options = conicview({"--scale", "1", "-o", "out", "-"});
@@ -415,8 +556,7 @@ TEST(Conicview, GivesEachPictureTheModeOfANewFile)
 
 TEST(Conicview, RefusesUsageMistakes)
 {
-    const std::string framesRefused =
-        "--frames takes 4, 8, 16 or 32, the counts whose frames all differ and move in equal steps, not ";
+    const std::string framesRefused = "--frames takes 4, 8, 16, 32, 64, 128 or 256, not ";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -432,9 +572,15 @@ TEST(Conicview, RefusesUsageMistakes)
         {{"-o"}, "option -o needs a value"},
         {{"a.arr", "b.arr"}, "one FILE at most, not also 'b.arr'"},
         {{"--animate", "--frames", "15"}, framesRefused + "'15'"},
-        {{"--animate", "--frames", "64"}, framesRefused + "'64'"},
+        {{"--animate", "--frames", "512"}, framesRefused + "'512'"},
         {{"--animate", "--frames=24"}, framesRefused + "'24'"},
         {{"--animate", "--frames=2"}, framesRefused + "'2'"},
+        {{"--animate", "--frames=0"}, framesRefused + "'0'"},
+        {{"--animate", "--frames", "1024"}, framesRefused + "'1024'"},
+        {{"--animate=yes"}, "option '--animate' takes no value"},
+        {{"--anim=yes"}, "option '--animate' takes no value"},
+        {{"--help=x"}, "option '--help' takes no value"},
+        {{"--version=2"}, "option '--version' takes no value"},
         {{"--frames", "16"}, "--frames goes with --animate"},
     };
     if (!haveAnimation())
@@ -469,59 +615,182 @@ TEST(Conicview, WritesEveryPictureWhenStandardOutputFails)
     }
 }
 
-// Interrupted while a picture is being written (its temporary file is in
-// the directory) by any signal that ends a process, conicview removes that
-// file and ends by the signal; the pictures finished before it stay, whole.
+// conicview with stop_while_writing preloaded, started in dir with its
+// standard output on a pipe, and stopped while it writes picture; the
+// signals in ignored are ignored in it, as nohup and trap "" leave them.
+struct StoppedRun {
+    pid_t pid = -1;
+    int out = -1;  // the pipe's end to read, never blocking
+
+    // What conicview has written to its standard output so far.
+    std::string output() const
+    {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+    // Sends sig, lets conicview go on, and waits for its end.
+    int endWith(int sig) const
+    {
+        if (pid <= 0)
+            return -1;
+        kill(pid, sig);
+        kill(pid, SIGCONT);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+};
+
+StoppedRun startStopped(const fs::path& dir, const std::vector<std::string>& args, const std::string& picture,
+                        std::initializer_list<int> ignored = {})
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::string preload = std::string("LD_PRELOAD=") + STOP_WHILE_WRITING;
+    const std::string stopIn = "CONICVIEW_STOP_IN=" + picture;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                              SIGVTALRM, SIGPROF})
+            std::signal(sig, SIG_DFL);
+        for (const int sig : ignored)
+            std::signal(sig, SIG_IGN);
+        putenv(const_cast<char*>(preload.c_str()));
+        putenv(const_cast<char*>(stopIn.c_str()));
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> argv{const_cast<char*>("conicview")};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(CONICVIEW_BINARY, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) {
+        ADD_FAILURE() << "conicview did not stop in " << picture << " (status " << status << ")";
+        return StoppedRun{-1, fds[0]};  // ended, and waited for
+    }
+    return StoppedRun{pid, fds[0]};
+}
+
+// The pictures in the order conicview writes them, and its arguments for
+// that.
+std::vector<std::string> allPictures()
+{
+    std::vector<std::string> pictures{"conic-angle.png", "conic-depth.png", "conic-tunnel.png"};
+    if (haveAnimation())
+        pictures.push_back("conic-tunnel.gif");
+    return pictures;
+}
+
+std::vector<std::string> allPicturesInto(const std::string& dir)
+{
+    if (!haveAnimation())
+        return {"-o", dir};
+    return {"-o", dir, "--animate", "--frames", "4"};
+}
+
+// Interrupted while a picture is being written (its temporary file holding
+// what is written so far) by any signal that ends a process, conicview
+// removes that file and ends by the signal; exactly the pictures finished
+// before it stay, whole.
 TEST(Conicview, InterruptedLeavesOnlyWholePictures)
 {
     struct Case {
         int sig;
-        const char* after;  // the picture that must exist before the signal, or ""
+        const char* writing;  // the picture being written when the signal comes
     };
     const Case cases[] = {
-        {SIGINT, ""},  {SIGTERM, "conic-depth.png"}, {SIGHUP, "conic-tunnel.png"}, {SIGQUIT, "conic-angle.png"},
-        {SIGALRM, ""}, {SIGUSR1, "conic-depth.png"}, {SIGUSR2, ""},                {SIGXCPU, ""},
-        {SIGVTALRM, ""}, {SIGPROF, "conic-angle.png"},
+        {SIGINT, "conic-angle.png"},  {SIGTERM, "conic-tunnel.png"}, {SIGHUP, "conic-tunnel.gif"},
+        {SIGQUIT, "conic-depth.png"}, {SIGALRM, "conic-tunnel.gif"}, {SIGUSR1, "conic-tunnel.png"},
+        {SIGUSR2, "conic-angle.png"}, {SIGXCPU, "conic-depth.png"},  {SIGVTALRM, "conic-tunnel.gif"},
+        {SIGPROF, "conic-depth.png"},
     };
+    const std::vector<std::string> pictures = allPictures();
     for (const Case c : cases) {
-        SCOPED_TRACE(strsignal(c.sig));
-        if (!haveAnimation() && c.after == std::string("conic-tunnel.png"))
-            continue;  // without the animation, nothing is written after it
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + " while writing " + c.writing);
+        const auto writing = std::find(pictures.begin(), pictures.end(), c.writing);
+        if (writing == pictures.end())
+            continue;  // without the animation, there is no GIF
         ScratchDir dir;
         writeFile(dir.path / "conicarr.arr", tablesFile());
         fs::create_directory(dir.path / "out");
-        RunOptions options = conicview({"-o", "out", "--scale", "8"});
-        if (haveAnimation())
-            options.args.push_back("--animate");
-        const int nullFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const pid_t pid = startProgram(dir.path, nullFd, options);
-        close(nullFd);
-        ASSERT_GT(pid, 0);
+        const StoppedRun run = startStopped(dir.path, allPicturesInto("out"), c.writing);
+        const std::set<std::string> finished(pictures.begin(), writing);
+        std::set<std::string> there = entriesOf(dir.path / "out");
+        std::string prefix = ".";  // of the temporary file: ".conic-angle.png.XXXXXX"
+        prefix += c.writing;
+        prefix += '.';
+        const auto temporary = std::find_if(there.begin(), there.end(),
+                                            [&](const std::string& name) { return name.starts_with(prefix); });
+        ASSERT_NE(temporary, there.end()) << "no temporary file for " << c.writing;
+        EXPECT_GT(fs::file_size(dir.path / "out" / *temporary), 0u) << "nothing written yet";
+        there.erase(temporary);
+        EXPECT_EQ(there, finished);
 
-        const auto writing = [&] {
-            bool temporary = false;
-            bool before = *c.after == '\0';
-            for (const auto& entry : fs::directory_iterator(dir.path / "out")) {
-                temporary |= entry.path().filename().string().starts_with(".");
-                before |= entry.path().filename() == c.after;
-            }
-            return temporary && before;
-        };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        bool caught = false;
-        while (!caught && std::chrono::steady_clock::now() < deadline) {
-            caught = writing();
-            if (!caught)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        kill(pid, c.sig);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(caught) << "never saw a picture being written";
+        const int status = run.endWith(c.sig);
+        close(run.out);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
-        const std::set<std::string> left = wholePicturesIn(dir.path / "out");
-        EXPECT_EQ(left.count(c.after), *c.after == '\0' ? 0u : 1u);
-        EXPECT_LT(left.size(), 4u);
+        EXPECT_EQ(wholePicturesIn(dir.path / "out"), finished);
+    }
+}
+
+// A signal its parent left ignored (nohup, trap "" INT) stays ignored: it
+// arrives while a picture is being written and changes nothing.
+TEST(Conicview, LeavesAnIgnoredSignalIgnored)
+{
+    for (const int sig : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        ScratchDir dir;
+        writeFile(dir.path / "conicarr.arr", tablesFile());
+        fs::create_directory(dir.path / "out");
+        const StoppedRun run = startStopped(dir.path, allPicturesInto("out"), "conic-depth.png", {sig});
+        const int status = run.endWith(sig);
+        std::string out;
+        for (const std::string& picture : allPictures())
+            out += "out/" + picture + "\n";
+        EXPECT_EQ(run.output(), out);
+        close(run.out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        const std::vector<std::string> pictures = allPictures();
+        EXPECT_EQ(wholePicturesIn(dir.path / "out"), std::set<std::string>(pictures.begin(), pictures.end()));
+    }
+}
+
+// Each picture's path is out on standard output as soon as the picture is
+// in place: read while conicview writes the next one, and after a signal
+// has ended it there, the paths are exactly the pictures left.
+TEST(Conicview, PrintsEachPathOnceItsPictureIsInPlace)
+{
+    const std::vector<std::string> pictures = allPictures();
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        SCOPED_TRACE("stopped in " + pictures[k]);
+        ScratchDir dir;
+        writeFile(dir.path / "conicarr.arr", tablesFile());
+        fs::create_directory(dir.path / "out");
+        const StoppedRun run = startStopped(dir.path, allPicturesInto("out"), pictures[k]);
+        std::string printed;
+        for (std::size_t f = 0; f < k; ++f)
+            printed += "out/" + pictures[f] + "\n";
+        EXPECT_EQ(run.output(), printed);
+        const int status = run.endWith(SIGINT);
+        EXPECT_EQ(run.output(), "") << "printed after the signal";
+        close(run.out);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+        EXPECT_EQ(wholePicturesIn(dir.path / "out"),
+                  std::set<std::string>(pictures.begin(), pictures.begin() + static_cast<std::ptrdiff_t>(k)));
     }
 }
 
@@ -541,7 +810,8 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
     };
     const Case cases[] = {
         {"missing file", {"missing.arr"}, reason("missing.arr", ENOENT)},
-        {"missing conicarr.arr", {"adir/conicarr.arr"},
+        {"missing conicarr.arr",
+         {"adir/conicarr.arr"},
          "conicview: adir/conicarr.arr: " + std::string(std::strerror(ENOENT)) +
              " (conicarr makes it: run conicarr first)\n"},
         {"unreadable file", {"locked.arr"}, reason("locked.arr", EACCES), true},
@@ -562,9 +832,9 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         writeFile(dir.path / "empty.arr", "");
         fs::create_directory(dir.path / "adir");
         fs::create_directory(dir.path / "sealed");
-        fs::permissions(dir.path / "sealed", fs::perms::owner_read | fs::perms::owner_exec |
-                                                 fs::perms::group_read | fs::perms::group_exec |
-                                                 fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(dir.path / "sealed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                 fs::perms::group_exec | fs::perms::others_read |
+                                                 fs::perms::others_exec);
         // The picture directory is the scratch directory, unless -o names another.
         fs::permissions(dir.path, fs::perms::all);
         const std::set<std::string> before = entriesOf(dir.path);

@@ -1,0 +1,53 @@
+// The tunnel conicview draws: its texture and palette, a frame of it through
+// drawTunnel, and where each frame of the animation stands.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <conicarr/conic_tables.h>
+#include <conicarr/tunnel_renderer.h>
+
+#include "table_pictures.h"
+
+// The texture: rings along the tunnel, a light and a dark one in turn, and
+// round it four sectors of different hue, so that the pattern comes back
+// only after a whole turn. Each of its eight kinds of texel is shaded by the
+// cell's depth to tunnelShades levels, black at the far end: a frame's pixels
+// are indices into a palette of exactly those colours, which leaves a GIF
+// one index for transparency.
+inline constexpr int tunnelSectors = 4;
+inline constexpr int tunnelTexels = 2 * tunnelSectors;
+inline constexpr int tunnelShades = 31;
+inline constexpr int tunnelColours = tunnelTexels * tunnelShades;  // 248
+static_assert(tunnelColours < 256);
+std::vector<Rgb> tunnelPalette();
+
+// The rings' spacing: a light and a dark ring take ringDepths steps of
+// depth, each depth step rowsPerDepth texture rows.
+inline constexpr int rowsPerDepth = 4;
+inline constexpr int ringDepths = 8;
+
+// A frame of palette indices, 320 * scale x 200 * scale, row 0 first.
+struct TunnelFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> index;
+};
+TunnelFrame tunnelFrame(const conicarr::ConicTables& tables, const conicarr::TunnelView& view, int scale);
+
+// The frame counts an animation may have, and the text that names them.
+inline constexpr int minAnimationFrames = 4;
+inline constexpr int maxAnimationFrames = 256;
+inline constexpr const char* animationFrameCounts = "4, 8, 16, 32, 64, 128 or 256";
+bool isAnimationFrameCount(int count);
+
+// Frame f of count. Each frame turns the texture 256 / count units and
+// moves the rings toward the viewer by the least whole depth step that lets
+// count steps come back to the first frame: one step (an eighth of the
+// spacing), or two (a quarter) for 4 frames. The loop is one whole turn, so
+// no two of its frames are alike.
+conicarr::TunnelView tunnelView(int f, int count);
+
+// The still tunnel picture: the animation's first frame, at scale 1.
+Picture tunnelPicture(const conicarr::ConicTables& tables);
