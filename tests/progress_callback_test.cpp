@@ -22,7 +22,10 @@ namespace {
 // Where every spelling below records what it was called with.
 std::vector<int> reported;
 
-void record(int direction) { reported.push_back(direction); }
+void record(int direction)
+{
+    reported.push_back(direction);
+}
 
 // A function object that holds where it records, as a caller's might.
 struct Recorder {
@@ -30,7 +33,10 @@ struct Recorder {
     void operator()(int direction) const { into->push_back(direction); }
 };
 
-void recordInContext(void* context, int direction) { static_cast<std::vector<int>*>(context)->push_back(direction); }
+void recordInContext(void* context, int direction)
+{
+    static_cast<std::vector<int>*>(context)->push_back(direction);
+}
 
 // Takes a wider type and returns a value, which is dropped.
 long recordWide(long direction)
@@ -53,9 +59,10 @@ const Spelling spellings[] = {
      }},
     {"a const lambda capturing by reference",
      [](ConicTables& t) {
-         std::vector<int>& into = reported;
-         const auto report = [&into](int d) { into.push_back(d); };
+         std::vector<int> local;
+         const auto report = [&local](int d) { local.push_back(d); };
          buildConicTables(t, report);
+         reported = local;
      }},
     {"a mutable lambda counting in its own state",
      [](ConicTables& t) {
@@ -95,7 +102,9 @@ const Spelling spellings[] = {
          buildConicTables(t, reportTo(report));
      }},
     {"a DirectionDone of a function and its context",
-     [](ConicTables& t) { buildConicTables(t, DirectionDone{recordInContext, &reported}); }},
+     [](ConicTables& t) {
+         buildConicTables(t, DirectionDone{recordInContext, &reported});
+     }},
 };
 
 TEST(ProgressCallback, EverySpellingIsCalledWithEachDirectionOnce)
