@@ -354,7 +354,8 @@ describe('the page in headless Chromium', () => {
         const unnamed = await page.evaluate(() => [...document.querySelectorAll('input, select, button, textarea')]
             .filter((control) => !control.closest('[hidden]'))
             .filter((control) => ![...(control.labels ?? [])].some((label) => label.textContent.trim()) &&
-                                 !control.getAttribute('aria-label') && !control.textContent.trim())
+                                 !control.getAttribute('aria-label') &&
+                                 !(control.localName === 'button' && control.textContent.trim()))
             .map((control) => control.id || control.outerHTML));
         assert.deepEqual(unnamed, [], 'controls with no name to read out');
 
@@ -397,7 +398,6 @@ describe('the page in headless Chromium', () => {
         assert.equal(await moveInOneSecond(), 0, 'the tunnel moved while paused');
         await page.keyboard.press('Enter');
         assert.equal(await page.locator('#pause').getAttribute('aria-pressed'), 'false');
-        await page.keyboard.press('Space');
 
         // The arrow keys pick another built-in texture, and the frame shows it.
         await tabTo('texture');
@@ -417,9 +417,11 @@ describe('the page in headless Chromium', () => {
         await chooser.setFiles({ name: 'tiny.arr', mimeType: 'application/octet-stream', buffer: Buffer.alloc(10) });
         await page.getByText('tiny.arr: file is 10 bytes, needs 128000').waitFor();
 
+        // The space bar presses a focused button rather than pausing.
         await tabTo('download');
-        const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+        const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Space')]);
         assert.ok(readFileSync(await download.path()).equals(conicarrFile), 'the download differs from conicarr.arr');
+        assert.equal(await page.locator('#pause').getAttribute('aria-pressed'), 'false', 'the space bar paused');
         await closePage(opened);
     });
 
