@@ -13,11 +13,17 @@ void ignoreWriteSignals()
 
 namespace {
 
-bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+bool isOpen(int fd)
+{
+    return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
 
 }  // namespace
 
-bool openStandardOutput() { return isOpen(STDOUT_FILENO); }
+bool openStandardOutput()
+{
+    return isOpen(STDOUT_FILENO);
+}
 
 void holdStandardStreams()
 {
@@ -31,4 +37,7 @@ void holdStandardStreams()
     }
 }
 
-long writeStandardOutput(const char* data, std::size_t size) { return write(STDOUT_FILENO, data, size); }
+long writeStandardOutput(const char* data, std::size_t size)
+{
+    return write(STDOUT_FILENO, data, size);
+}

@@ -69,10 +69,14 @@ void innerCells(benchmark::State& state, InnerCellSolver solver)
         for (int x = 0; x < screenColumns; ++x)
             cells += isInnerCell(x, y, radius);
     state.counters["cells"] = cells;
-    state.counters["ns_per_cell"] = benchmark::Counter(static_cast<double>(cells) * static_cast<double>(state.iterations()),
+    state.counters["ns_per_cell"] = benchmark::Counter(static_cast<double>(cells) *
+                                                           static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-void BM_innerCells(benchmark::State& state) { innerCells(state, bestInnerCellSolver()); }
+void BM_innerCells(benchmark::State& state)
+{
+    innerCells(state, bestInnerCellSolver());
+}
 
 // The direction table as buildConicTables makes it (four at a time where
 // AVX2 runs), and one direction at a time.
@@ -121,7 +125,10 @@ BENCHMARK(BM_cpuProbeOwn)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_directionTable)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_directionTableOneAtATime)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
-void BM_innerCellsOneAtATime(benchmark::State& state) { innerCells(state, InnerCellSolver::oneAtATime); }
+void BM_innerCellsOneAtATime(benchmark::State& state)
+{
+    innerCells(state, InnerCellSolver::oneAtATime);
+}
 
 BENCHMARK(BM_buildConicTables)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_portableKernel)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
@@ -167,7 +174,10 @@ double coldCallMicroseconds()
 
 // Runs this program with the option count times; the median of what they print.
 double childMedian(const char* option, int count);
-double coldMedian(int count) { return childMedian("--cold-call", count); }
+double coldMedian(int count)
+{
+    return childMedian("--cold-call", count);
+}
 
 double childMedian(const char* option, int count)
 {
@@ -243,8 +253,12 @@ int main(int argc, char** argv)
 
     const auto plain = reporter.medians.find("BM_straightforwardSweep");
     const auto portable = reporter.medians.find("BM_portableKernel");
-    struct Target { std::string benchmark, label; double speedUp; };
-    std::vector<Target> targets{{"BM_buildConicTables", "buildConicTables", 12}, {"BM_portableKernel", "portable kernel", 3}};
+    struct Target {
+        std::string benchmark, label;
+        double speedUp;
+    };
+    std::vector<Target> targets{{"BM_buildConicTables", "buildConicTables", 12},
+                                {"BM_portableKernel", "portable kernel", 3}};
     for (const SweepKernel* kernel : supportedKernels())
         if (kernel != &portableKernel)
             targets.push_back({std::string("BM_kernel/") + kernel->name, std::string(kernel->name) + " kernel", 0});

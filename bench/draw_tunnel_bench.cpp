@@ -32,7 +32,8 @@ void BM_drawTunnel(benchmark::State& state)
         ++view.turn;
         view.move -= 4;
     }
-    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels.size()) * static_cast<double>(state.iterations()),
+    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels.size()) *
+                                                            static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

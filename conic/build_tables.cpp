@@ -5,8 +5,7 @@
 
 namespace conicarr::detail {
 
-void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables,
-                 const DirectionDone& progress)
+void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables, const DirectionDone& progress)
 {
     // Fresh tables, a program's zeroed static storage say, are mapped in
     // one call rather than by a page fault for each page the sweep touches.

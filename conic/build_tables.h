@@ -10,7 +10,6 @@
 
 namespace conicarr::detail {
 
-void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables,
-                 const DirectionDone& progress);
+void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables, const DirectionDone& progress);
 
 }  // namespace conicarr::detail

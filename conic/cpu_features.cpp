@@ -73,7 +73,10 @@ unsigned probe()
 
 #else
 
-unsigned probe() { return 0; }
+unsigned probe()
+{
+    return 0;
+}
 
 #endif
 
@@ -85,7 +88,10 @@ constinit std::atomic<unsigned> knownFeatures{0};
 
 }  // namespace
 
-unsigned probeCpuFeatures() { return probe(); }
+unsigned probeCpuFeatures()
+{
+    return probe();
+}
 
 bool hasCpuFeatures(unsigned features)
 {

@@ -56,8 +56,7 @@ constexpr SampleSeries sampleSeries()
 
 inline constexpr SampleSeries conicSampleSeries = sampleSeries();
 
-static_assert(conicSampleSeries.count == samplesPerDirection &&
-              !(conicSampleSeries.endRadius < radiusBound),
+static_assert(conicSampleSeries.count == samplesPerDirection && !(conicSampleSeries.endRadius < radiusBound),
               "every direction takes exactly 1003 samples");
 static_assert(bitCast<std::uint32_t>(static_cast<float>(conicSampleSeries.radius[1])) == 0x3F80ADAC);
 static_assert(bitCast<std::uint32_t>(static_cast<float>(conicSampleSeries.radius[2])) == 0x3F815C43);

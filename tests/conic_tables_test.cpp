@@ -18,8 +18,14 @@ using namespace conicarr::detail;
 
 namespace {
 
-int angleAt(int x, int y) { return builtTables().angle[cellIndex(x, y)]; }
-int depthAt(int x, int y) { return builtTables().depth[cellIndex(x, y)]; }
+int angleAt(int x, int y)
+{
+    return builtTables().angle[cellIndex(x, y)];
+}
+int depthAt(int x, int y)
+{
+    return builtTables().depth[cellIndex(x, y)];
+}
 
 TEST(ConicTables, MatchTheirCrc32)
 {
@@ -29,13 +35,14 @@ TEST(ConicTables, MatchTheirCrc32)
 
 TEST(ConicTables, HoldTheKnownFinishedCells)
 {
-    struct Case { int x, y, angle, depth; };
+    struct Case {
+        int x, y, angle, depth;
+    };
     const Case cases[] = {
-        {160, 100, 63, 0},   {161, 100, 64, 26},  {159, 100, 255, 0}, {160, 101, 31, 13},
-        {160, 99, 128, 0},   {159, 99, 192, 0},   {0, 0, 169, 198},   {319, 0, 87, 198},
-        {0, 199, 214, 198},  {319, 199, 41, 198}, {160, 0, 128, 174}, {160, 199, 0, 174},
-        {0, 100, 192, 192},  {319, 100, 64, 191}, {200, 150, 27, 157}, {100, 50, 164, 164},
-        {240, 30, 93, 176},  {80, 170, 221, 176}, {300, 180, 42, 192}, {20, 20, 171, 192},
+        {160, 100, 63, 0},   {161, 100, 64, 26},   {159, 100, 255, 0},  {160, 101, 31, 13},  {160, 99, 128, 0},
+        {159, 99, 192, 0},   {0, 0, 169, 198},     {319, 0, 87, 198},   {0, 199, 214, 198},  {319, 199, 41, 198},
+        {160, 0, 128, 174},  {160, 199, 0, 174},   {0, 100, 192, 192},  {319, 100, 64, 191}, {200, 150, 27, 157},
+        {100, 50, 164, 164}, {240, 30, 93, 176},   {80, 170, 221, 176}, {300, 180, 42, 192}, {20, 20, 171, 192},
         {160, 150, 0, 148},  {100, 100, 192, 154},
     };
     for (const Case& c : cases) {
@@ -82,11 +89,15 @@ TEST(ConicTables, HoldEveryAngleAndDepthsUpTo198)
 TEST(SampleSeries, DepthIndexFollowsTheRunningSum)
 {
     const auto& depth = conicSampleSeries.depth;
-    struct Case { int k, depth; };
+    struct Case {
+        int k, depth;
+    };
     for (const Case& c : {Case{5, 1}, Case{10, 2}, Case{25, 4}, Case{1000, 199}, Case{1002, 200}})
         EXPECT_EQ(depth[static_cast<std::size_t>(c.k)], c.depth) << "sample " << c.k;
 
-    struct First { int depth, k; };
+    struct First {
+        int depth, k;
+    };
     for (const First f : {First{1, 5}, First{10, 51}, First{100, 501}, First{200, 1001}}) {
         const auto at = std::find(depth.begin(), depth.end(), f.depth);
         EXPECT_EQ(at - depth.begin(), f.k) << "depth " << f.depth;

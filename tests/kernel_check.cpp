@@ -42,8 +42,7 @@ int main()
         std::printf("samples on the screen: a prefix in every direction, %d to %d, changing by %d at most\n",
                     counts.fewest, counts.most, counts.largestStep);
     else
-        std::printf("direction %d: the samples on the screen are not the prefix counted\n",
-                    counts.firstWrongDirection);
+        std::printf("direction %d: the samples on the screen are not the prefix counted\n", counts.firstWrongDirection);
     exact = exact && counts.prefixCounted && counts.largestStep <= 1;
 
     exact = checkEverySupportedPair(reference, print, nullptr) == 0 && exact;

@@ -15,7 +15,10 @@ namespace {
 conicarr::ConicTables tables;
 int count = 0;
 
-void countDirection(int) { ++count; }
+void countDirection(int)
+{
+    ++count;
+}
 
 struct Counter {
     void operator()(int) const { ++count; }

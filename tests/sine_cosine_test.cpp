@@ -35,7 +35,8 @@ struct Worst {
 void compare(double theta, Worst& worst)
 {
     const SineCosine ours = sineCosine(theta);
-    for (const auto& [mine, theirs] : {std::pair{ours.sine, std::sin(theta)}, std::pair{ours.cosine, std::cos(theta)}}) {
+    for (const auto& [mine, theirs] :
+         {std::pair{ours.sine, std::sin(theta)}, std::pair{ours.cosine, std::cos(theta)}}) {
         if (std::fabs(theirs) < 1e-6) {
             worst.absolute = std::max(worst.absolute, std::fabs(mine - theirs));
         } else if (ulpsApart(mine, theirs) > worst.ulps) {

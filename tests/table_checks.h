@@ -35,9 +35,8 @@ std::string firstDifference(const ConicTables& got, const ConicTables& reference
             if (!wanted(x, y) || (got.angle[i] == reference.angle[i] && got.depth[i] == reference.depth[i]))
                 continue;
             return "cell (" + std::to_string(x) + ", " + std::to_string(y) + "): angle " +
-                   std::to_string(got.angle[i]) + " (reference " + std::to_string(reference.angle[i]) +
-                   "), depth " + std::to_string(got.depth[i]) + " (reference " +
-                   std::to_string(reference.depth[i]) + ")";
+                   std::to_string(got.angle[i]) + " (reference " + std::to_string(reference.angle[i]) + "), depth " +
+                   std::to_string(got.depth[i]) + " (reference " + std::to_string(reference.depth[i]) + ")";
         }
     }
     return "";

@@ -54,13 +54,8 @@ struct Case {
 };
 
 const Case cases[] = {
-    {{0, 0, 1}, 1, 0},
-    {{37, 5, 1}, 1, 13},
-    {{-1, -1, 1}, 3, 0},
-    {{-300, 1000, 8}, 1, 7},
-    {{255, -4097, 8}, 3, 5},
-    {{INT_MAX, INT_MIN, 8}, 1, 1},
-    {{INT_MIN, INT_MAX, 1}, 2, 3},
+    {{0, 0, 1}, 1, 0},       {{37, 5, 1}, 1, 13},           {{-1, -1, 1}, 3, 0},           {{-300, 1000, 8}, 1, 7},
+    {{255, -4097, 8}, 3, 5}, {{INT_MAX, INT_MIN, 8}, 1, 1}, {{INT_MIN, INT_MAX, 1}, 2, 3},
 };
 
 std::string describe(const Case& c)
@@ -145,7 +140,8 @@ TEST(DrawTunnel, ShadedEightBitTexelsTakeTheirCellsDepth)
             const int py = static_cast<int>(static_cast<std::ptrdiff_t>(i) / stride);
             const bool inFrame = px < width && py < screenRows * c.scale;
             const int x = px / c.scale, y = py / c.scale;
-            const int want = inFrame ? shades[t.depth[cellIndex(x, y)] * 256u + texture[texelAt(t, c.view, x, y)]] : 255;
+            const int want = inFrame ? shades[t.depth[cellIndex(x, y)] * 256u + texture[texelAt(t, c.view, x, y)]]
+                                     : 255;
             if (pixels[i] != want) {
                 ADD_FAILURE() << "pixel (" << px << ", " << py << "): " << +pixels[i] << ", want " << want;
                 ++wrong;

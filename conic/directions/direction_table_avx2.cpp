@@ -36,7 +36,8 @@ CONIC_TARGET_AVX2 void fillDirectionTableAvx2(DirectionTable& directions)
     __m256d a = _mm256_setr_pd(0, 1, 2, 3);
     for (std::size_t i = 0; i < directions.size(); i += 4) {
         const __m256d theta = _mm256_mul_pd(_mm256_mul_pd(a, _mm256_set1_pd(piApprox)), _mm256_set1_pd(angleScale));
-        const __m128i n = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(theta, _mm256_set1_pd(twoOverPi)), _mm256_set1_pd(0.5)));
+        const __m128i n = _mm256_cvttpd_epi32(
+            _mm256_add_pd(_mm256_mul_pd(theta, _mm256_set1_pd(twoOverPi)), _mm256_set1_pd(0.5)));
         const __m256d nd = _mm256_cvtepi32_pd(n);
         const __m256d t = _mm256_sub_pd(_mm256_sub_pd(theta, _mm256_mul_pd(nd, _mm256_set1_pd(pio2Head))),
                                         _mm256_mul_pd(nd, _mm256_set1_pd(pio2Tail)));
@@ -45,8 +46,10 @@ CONIC_TARGET_AVX2 void fillDirectionTableAvx2(DirectionTable& directions)
         const __m256i wide = _mm256_cvtepi32_epi64(n);
         const __m256i nextWide = _mm256_add_epi64(wide, oneBit);
         const __m256d odd = hasBit(wide, oneBit);
-        const __m256d sine = _mm256_mul_pd(_mm256_blendv_pd(one, minusOne, hasBit(wide, twoBit)), _mm256_blendv_pd(s, c, odd));
-        const __m256d cosine = _mm256_mul_pd(_mm256_blendv_pd(one, minusOne, hasBit(nextWide, twoBit)), _mm256_blendv_pd(c, s, odd));
+        const __m256d sine = _mm256_mul_pd(_mm256_blendv_pd(one, minusOne, hasBit(wide, twoBit)),
+                                           _mm256_blendv_pd(s, c, odd));
+        const __m256d cosine = _mm256_mul_pd(_mm256_blendv_pd(one, minusOne, hasBit(nextWide, twoBit)),
+                                             _mm256_blendv_pd(c, s, odd));
         // Interleaved as the table holds them: sine, cosine, sine, cosine.
         const __m256d low = _mm256_unpacklo_pd(sine, cosine);
         const __m256d high = _mm256_unpackhi_pd(sine, cosine);

@@ -57,22 +57,22 @@ static_assert(bitCast<std::uint64_t>(C6) == 0xBDA8FAE9BE8838D4);
 // CONIC_SINE_COSINE_KERNELS(attributes, T) defines sineKernel and
 // cosineKernel for T in the file that uses them, with the attributes (a
 // vector unit's target) their instructions need.
-#define CONIC_SINE_COSINE_KERNELS(ATTRIBUTES, T)                                       \
-    ATTRIBUTES inline T sineKernel(T t)                                                \
-    {                                                                                  \
-        const T z = t * t;                                                             \
-        const T w = z * z;                                                             \
-        const T r = S2 + z * (S3 + z * S4) + z * w * (S5 + z * S6);                    \
-        return t + z * t * (S1 + z * r);                                               \
-    }                                                                                  \
-    ATTRIBUTES inline T cosineKernel(T t)                                              \
-    {                                                                                  \
-        const T z = t * t;                                                             \
-        const T w = z * z;                                                             \
-        const T r = z * (C1 + z * (C2 + z * C3)) + w * w * (C4 + z * (C5 + z * C6));   \
-        const T hz = 0.5 * z;                                                          \
-        const T head = 1.0 - hz;                                                       \
-        return head + (((1.0 - head) - hz) + z * r);                                   \
+#define CONIC_SINE_COSINE_KERNELS(ATTRIBUTES, T)                                     \
+    ATTRIBUTES inline T sineKernel(T t)                                              \
+    {                                                                                \
+        const T z = t * t;                                                           \
+        const T w = z * z;                                                           \
+        const T r = S2 + z * (S3 + z * S4) + z * w * (S5 + z * S6);                  \
+        return t + z * t * (S1 + z * r);                                             \
+    }                                                                                \
+    ATTRIBUTES inline T cosineKernel(T t)                                            \
+    {                                                                                \
+        const T z = t * t;                                                           \
+        const T w = z * z;                                                           \
+        const T r = z * (C1 + z * (C2 + z * C3)) + w * w * (C4 + z * (C5 + z * C6)); \
+        const T hz = 0.5 * z;                                                        \
+        const T head = 1.0 - hz;                                                     \
+        return head + (((1.0 - head) - hz) + z * r);                                 \
     }
 
 }  // namespace conicarr::detail::sine_cosine

@@ -63,8 +63,8 @@ struct Probe4 {
     __m128i k;
 };
 
-CONIC_TARGET_AVX2_INLINE Probe4 probeFour(const FourCells& c, const DirectionTable& directions, const DirectionTable& inverses,
-                            __m128i a)
+CONIC_TARGET_AVX2_INLINE Probe4 probeFour(const FourCells& c, const DirectionTable& directions,
+                                          const DirectionTable& inverses, __m128i a)
 {
     // lastSampleAlong's window, and the last sample at or below its top
     // from the bucket table, for tops from 1 to 64; elsewhere neither hit
@@ -81,9 +81,10 @@ CONIC_TARGET_AVX2_INLINE Probe4 probeFour(const FourCells& c, const DirectionTab
     const __m256d inBuckets = _mm256_and_pd(_mm256_cmp_pd(high, one, _CMP_GE_OQ),
                                             _mm256_cmp_pd(high, _mm256_set1_pd(1 << octaves), _CMP_LT_OQ));
     const __m256d r = _mm256_min_pd(_mm256_max_pd(high, one), _mm256_set1_pd(1 << octaves));
-    const __m128i bucket = _mm_min_epi32(
-        _mm_sub_epi32(low32(_mm256_srli_epi64(_mm256_castpd_si256(r), 52 - bucketBits)), _mm_set1_epi32(static_cast<int>(octaveOne))),
-        _mm_set1_epi32((octaves << bucketBits) - 1));
+    const __m128i bucket = _mm_min_epi32(_mm_sub_epi32(low32(
+                                                           _mm256_srli_epi64(_mm256_castpd_si256(r), 52 - bucketBits)),
+                                                       _mm_set1_epi32(static_cast<int>(octaveOne))),
+                                         _mm_set1_epi32((octaves << bucketBits) - 1));
     const double* radius = conicSampleSeries.radius.data();
     const __m128i next = _mm_add_epi32(loadFour(buckets.lastBelow, bucket), _mm_set1_epi32(1));
     const __m256d atNext = _mm256_cmp_pd(loadFour(radius, next), r, _CMP_LE_OQ);
@@ -96,7 +97,8 @@ CONIC_TARGET_AVX2_INLINE Probe4 probeFour(const FourCells& c, const DirectionTab
     const __m128i row = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(dir.cosine, rk), _mm256_set1_pd(centreRow)));
     const __m128i lands = _mm_and_si128(_mm_cmpeq_epi32(col, c.x), _mm_cmpeq_epi32(row, c.y));
     const __m256d landsWide = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(lands));
-    return Probe4{_mm256_and_pd(inBuckets, _mm256_and_pd(inWindow, landsWide)), _mm256_andnot_pd(inWindow, inBuckets), k};
+    return Probe4{_mm256_and_pd(inBuckets, _mm256_and_pd(inWindow, landsWide)), _mm256_andnot_pd(inWindow, inBuckets),
+                  k};
 }
 
 // The search's first step for four cells at once. The highest candidate
@@ -106,8 +108,9 @@ CONIC_TARGET_AVX2_INLINE Probe4 probeFour(const FourCells& c, const DirectionTab
 // 30 px (tests/inner_cells_test.cpp counts them). The returned mask
 // has a bit for each cell settled, with its direction in top and its sample
 // in k; every other cell needs the full search.
-CONIC_TARGET_AVX2_INLINE unsigned settleFour(const FourCells& c, bool right, bool below, const DirectionTable& directions,
-                               const DirectionTable& inverses, int* top, int* k)
+CONIC_TARGET_AVX2_INLINE unsigned settleFour(const FourCells& c, bool right, bool below,
+                                             const DirectionTable& directions, const DirectionTable& inverses, int* top,
+                                             int* k)
 {
     // The corner at the high end of the range, by the quadrant (angularEnds).
     const __m256d uh = below ? c.uHi : c.uLo;
@@ -117,7 +120,8 @@ CONIC_TARGET_AVX2_INLINE unsigned settleFour(const FourCells& c, bool right, boo
     const __m256d av = _mm256_andnot_pd(signBit, vh);
     const __m256d reach = _mm256_set1_pd(quarterReach);
     const __m256d inTable = _mm256_and_pd(_mm256_cmp_pd(au, reach, _CMP_LE_OQ), _mm256_cmp_pd(av, reach, _CMP_LE_OQ));
-    const __m128i cell = _mm_add_epi32(_mm_mullo_epi32(_mm256_cvttpd_epi32(_mm256_min_pd(au, reach)), _mm_set1_epi32(quarterReach + 1)),
+    const __m128i cell = _mm_add_epi32(_mm_mullo_epi32(_mm256_cvttpd_epi32(_mm256_min_pd(au, reach)),
+                                                       _mm_set1_epi32(quarterReach + 1)),
                                        _mm256_cvttpd_epi32(_mm256_min_pd(av, reach)));
     const __m128i entry = loadFour(&latticeAngles.angle[0][0], cell);
     // roughAngle, lane by lane.
@@ -131,7 +135,8 @@ CONIC_TARGET_AVX2_INLINE unsigned settleFour(const FourCells& c, bool right, boo
     // in the table; those near the ends of the turn get the full search.
     const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(guess, _mm256_set1_pd(2), _CMP_GE_OQ),
                                           _mm256_cmp_pd(guess, _mm256_set1_pd(directionCount - 3), _CMP_LE_OQ));
-    const __m128i g = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(guess, _mm256_set1_pd(2)), _mm256_set1_pd(directionCount - 3)));
+    const __m128i g = _mm256_cvttpd_epi32(
+        _mm256_min_pd(_mm256_max_pd(guess, _mm256_set1_pd(2)), _mm256_set1_pd(directionCount - 3)));
     // From the table the guess is within 0.011 directions of the corner, so
     // the highest candidate is the guess or the one below it. No cross
     // product is needed to say which: a direction above the corner has no
@@ -158,8 +163,12 @@ CONIC_TARGET_AVX2_INLINE unsigned settleFour(const FourCells& c, bool right, boo
 CONIC_TARGET_AVX2_INLINE FourCells fourCells(const RowCells& row, int x)
 {
     const __m256d uLo = _mm256_add_pd(_mm256_set1_pd(x - centreColumn), _mm256_setr_pd(0, 1, 2, 3));
-    return FourCells{uLo, _mm256_add_pd(uLo, _mm256_set1_pd(1)), _mm256_set1_pd(row.v.lo), _mm256_set1_pd(row.v.hi),
-                     _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3)), _mm_set1_epi32(row.y)};
+    return FourCells{uLo,
+                     _mm256_add_pd(uLo, _mm256_set1_pd(1)),
+                     _mm256_set1_pd(row.v.lo),
+                     _mm256_set1_pd(row.v.hi),
+                     _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3)),
+                     _mm_set1_epi32(row.y)};
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ InnerCell innerCell(int x, int y)
 }
 
 // Distance from 0 to the nearest point of [lo, hi].
-double gap(Span s) { return s.lo > 0 ? s.lo : (s.hi < 0 ? -s.hi : 0); }
+double gap(Span s)
+{
+    return s.lo > 0 ? s.lo : (s.hi < 0 ? -s.hi : 0);
+}
 
 // The square of the distance from the centre to the cell's nearest point.
 double nearestDistanceSquared(const InnerCell& cell)
@@ -73,7 +76,10 @@ double nearestDistanceSquared(const InnerCell& cell)
 
 // An inner cell's nearest point lies within radius, and margin, of the
 // centre: nearestDistanceSquared below this.
-double reachSquared(double radius) { return (radius + margin) * (radius + margin); }
+double reachSquared(double radius)
+{
+    return (radius + margin) * (radius + margin);
+}
 
 struct Corner {
     double u, v;
@@ -101,9 +107,18 @@ Ends angularEnds(const InnerCell& cell)
 // Whether θ of dir is at most the angle of p plus margin, and at least the
 // angle of p less margin, near p's angle: the sign of |p| sin(phi_p - θ),
 // against margin |p| or more.
-double slack(Corner p) { return -margin * (std::fabs(p.u) + std::fabs(p.v)); }
-bool notAbove(Corner p, double slack, Direction dir) { return p.u * dir.cosine - p.v * dir.sine >= slack; }
-bool notBelow(Corner p, double slack, Direction dir) { return p.v * dir.sine - p.u * dir.cosine >= slack; }
+double slack(Corner p)
+{
+    return -margin * (std::fabs(p.u) + std::fabs(p.v));
+}
+bool notAbove(Corner p, double slack, Direction dir)
+{
+    return p.u * dir.cosine - p.v * dir.sine >= slack;
+}
+bool notBelow(Corner p, double slack, Direction dir)
+{
+    return p.v * dir.sine - p.u * dir.cosine >= slack;
+}
 
 // The angle of p from +v toward +u, 0 to 2 pi: from the table within 3.4e-5
 // rad, 0.011 directions (tests/inner_cells_test.cpp compares it with atan2
@@ -154,7 +169,8 @@ int lastAtMost(double r)
         return -1;
     if (r >= double{1 << octaves})
         return static_cast<int>(std::upper_bound(radius.begin(), radius.begin() + samplesPerDirection, r) -
-                                radius.begin()) - 1;
+                                radius.begin()) -
+               1;
     // r lies in its bucket, above every radius below the bucket, and the
     // one sample the bucket may hold is the only one that can be at most r.
     const int k = buckets.lastBelow[bucketOf(r)];
@@ -185,8 +201,7 @@ bool lastSampleAlong(const InnerCell& cell, Direction dir, Direction inverse, in
 
 }  // namespace
 
-bool lastSampleIn(const InnerCell& cell, const DirectionTable& directions, const DirectionTable& inverses,
-                  Sample& last)
+bool lastSampleIn(const InnerCell& cell, const DirectionTable& directions, const DirectionTable& inverses, Sample& last)
 {
     const auto hit = [&](int a) {
         int k = 0;
@@ -224,8 +239,8 @@ void searchCell(ConicTables& tables, const InnerCell& cell, const DirectionTable
 
 // The inner cells of one row, consecutive and all on one side of the centre
 // column.
-void stampRowCells(ConicTables& tables, const RowCells& row, InnerCellSolver solver,
-                   const DirectionTable& directions, const DirectionTable& inverses)
+void stampRowCells(ConicTables& tables, const RowCells& row, InnerCellSolver solver, const DirectionTable& directions,
+                   const DirectionTable& inverses)
 {
     int x = row.first;
 #if CONIC_BUILDS_FOUR_AT_A_TIME

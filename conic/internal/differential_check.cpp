@@ -14,8 +14,7 @@ ConicTables built;
 
 }  // namespace
 
-int checkEverySupportedPair(const ConicTables& reference, void (*outcome)(const PairOutcome&, void*),
-                            void* context)
+int checkEverySupportedPair(const ConicTables& reference, void (*outcome)(const PairOutcome&, void*), void* context)
 {
     int failing = 0;
     for (const SweepKernel* kernel : supportedKernels()) {
@@ -52,7 +51,8 @@ OnScreenCounts checkOnScreenCounts()
             prefix = prefix && (here || k >= on);
             on += here && k == on;
         }
-        if (counts.prefixCounted && (!prefix || samplesOnScreen(dir) != on || samplesOnScreenNear(dir, previous) != on)) {
+        if (counts.prefixCounted &&
+            (!prefix || samplesOnScreen(dir) != on || samplesOnScreenNear(dir, previous) != on)) {
             counts.prefixCounted = false;
             counts.firstWrongDirection = a;
         }

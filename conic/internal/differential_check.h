@@ -21,8 +21,7 @@ struct PairOutcome {
 
 // Builds with every supported pair, into tables that held 0xEE, and calls
 // outcome with each; returns how many pairs differ from reference.
-int checkEverySupportedPair(const ConicTables& reference, void (*outcome)(const PairOutcome&, void*),
-                            void* context);
+int checkEverySupportedPair(const ConicTables& reference, void (*outcome)(const PairOutcome&, void*), void* context);
 
 // Whether, in every direction, the samples on the screen are the prefix
 // samplesOnScreen and samplesOnScreenNear count (found by testing every

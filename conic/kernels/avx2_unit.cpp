@@ -96,10 +96,9 @@ CONIC_TARGET_AVX2 int keep(const RayCells& ray, const RayCells& next, SampleNumb
     const __m128i eight = _mm_set1_epi16(8);
     for (int k = firstSweptSample; k < ray.count; k += 16) {
         const __m256i cell = cellsAt(cells + k);
-        const __m256i overwritten = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi16(cell, cellsAt(cells + k + 1)),
-                            _mm256_cmpeq_epi16(cell, cellsAt(later + k))),
-            _mm256_cmpeq_epi16(cell, cellsAt(later + k - 1)));
+        const __m256i overwritten = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(cell, cellsAt(cells + k + 1)),
+                                                                    _mm256_cmpeq_epi16(cell, cellsAt(later + k))),
+                                                    _mm256_cmpeq_epi16(cell, cellsAt(later + k - 1)));
         // One byte a sample, within each 128-bit lane: bits 0-7 are samples
         // 0 to 7, bits 16-23 samples 8 to 15.
         const unsigned mask = static_cast<unsigned>(
@@ -112,7 +111,10 @@ CONIC_TARGET_AVX2 int keep(const RayCells& ray, const RayCells& next, SampleNumb
     return n;
 }
 
-bool supportedAvx2() { return hasCpuFeatures(cpuAvx2); }
+bool supportedAvx2()
+{
+    return hasCpuFeatures(cpuAvx2);
+}
 
 constexpr VectorUnit unit{trace, keep};
 

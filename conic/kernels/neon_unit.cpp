@@ -28,8 +28,10 @@ inline uint32x2_t twoPositions(float64x2_t perUnit, float64x2_t centre, const do
 // by noCell.
 inline uint16x8_t eightPositions(float64x2_t perUnit, float64x2_t centre, const double* radius)
 {
-    const uint32x4_t low = vcombine_u32(twoPositions(perUnit, centre, radius), twoPositions(perUnit, centre, radius + 2));
-    const uint32x4_t high = vcombine_u32(twoPositions(perUnit, centre, radius + 4), twoPositions(perUnit, centre, radius + 6));
+    const uint32x4_t low = vcombine_u32(twoPositions(perUnit, centre, radius),
+                                        twoPositions(perUnit, centre, radius + 2));
+    const uint32x4_t high = vcombine_u32(twoPositions(perUnit, centre, radius + 4),
+                                         twoPositions(perUnit, centre, radius + 6));
     return vcombine_u16(vmovn_u32(low), vmovn_u32(high));
 }
 
@@ -83,7 +85,10 @@ int keep(const RayCells& ray, const RayCells& next, SampleNumber* kept)
     return n;
 }
 
-bool supportedNeon() { return true; }
+bool supportedNeon()
+{
+    return true;
+}
 
 constexpr VectorUnit unit{trace, keep};
 

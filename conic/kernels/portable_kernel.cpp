@@ -28,7 +28,10 @@ void portableSweep(ConicTables& tables, const DirectionTable& directions, const 
     }
 }
 
-bool supportedAnywhere() { return true; }
+bool supportedAnywhere()
+{
+    return true;
+}
 
 }  // namespace
 

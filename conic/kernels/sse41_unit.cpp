@@ -59,7 +59,8 @@ CONIC_TARGET_SSE41 void trace(Direction dir, int count, RayCells& ray)
         const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
         const __m128i past = _mm_cmpgt_epi16(lane, _mm_set1_epi16(static_cast<short>(count - k - 1)));
         _mm_store_si128(reinterpret_cast<__m128i*>(cells + k),
-                        _mm_blendv_epi8(eightCells(sine, cosine, radius + k), _mm_set1_epi16(static_cast<short>(noCell)), past));
+                        _mm_blendv_epi8(eightCells(sine, cosine, radius + k),
+                                        _mm_set1_epi16(static_cast<short>(noCell)), past));
     }
 }
 
@@ -77,21 +78,26 @@ CONIC_TARGET_SSE41 int keep(const RayCells& ray, const RayCells& next, SampleNum
     int n = 0;
     for (int k = firstSweptSample; k < ray.count; k += 8) {
         const __m128i cell = cellsAt(cells + k);
-        const __m128i overwritten =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(cell, cellsAt(cells + k + 1)), _mm_cmpeq_epi16(cell, cellsAt(later + k))),
-                         _mm_cmpeq_epi16(cell, cellsAt(later + k - 1)));
+        const __m128i overwritten = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(cell, cellsAt(cells + k + 1)),
+                                                              _mm_cmpeq_epi16(cell, cellsAt(later + k))),
+                                                 _mm_cmpeq_epi16(cell, cellsAt(later + k - 1)));
         // One byte a sample, then one bit.
-        const unsigned keepMask =
-            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(overwritten, _mm_setzero_si128()))) & 0xFF;
-        const __m128i lanes =
-            _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(keptLanes.lane[keepMask])));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + n), _mm_add_epi16(lanes, _mm_set1_epi16(static_cast<short>(k))));
+        const unsigned keepMask = ~static_cast<unsigned>(
+                                      _mm_movemask_epi8(_mm_packs_epi16(overwritten, _mm_setzero_si128()))) &
+                                  0xFF;
+        const __m128i lanes = _mm_cvtepu8_epi16(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(keptLanes.lane[keepMask])));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + n),
+                         _mm_add_epi16(lanes, _mm_set1_epi16(static_cast<short>(k))));
         n += keptLanes.count[keepMask];
     }
     return n;
 }
 
-bool supportedSse41() { return hasCpuFeatures(cpuSse41); }
+bool supportedSse41()
+{
+    return hasCpuFeatures(cpuSse41);
+}
 
 constexpr VectorUnit unit{trace, keep};
 

@@ -42,8 +42,14 @@ struct RayCells {
 // Sample k's cell is sampleCells(ray)[k] for k from firstSweptSample up;
 // every other slot, [count] and [firstSweptSample - 1] among them, holds
 // noCell.
-inline CellIndex* sampleCells(RayCells& ray) { return ray.slot + vectorSlots; }
-inline const CellIndex* sampleCells(const RayCells& ray) { return ray.slot + vectorSlots; }
+inline CellIndex* sampleCells(RayCells& ray)
+{
+    return ray.slot + vectorSlots;
+}
+inline const CellIndex* sampleCells(const RayCells& ray)
+{
+    return ray.slot + vectorSlots;
+}
 
 // A unit may read a whole vector of radii past the last sample.
 static_assert(radiusPadding >= vectorSlots);

@@ -31,7 +31,8 @@ namespace detail {
 // with the direction, other than a DirectionDone itself.
 template <typename Report>
 inline constexpr bool takesDirection =
-    std::is_invocable_v<Report&, int> && !std::is_same_v<std::remove_cv_t<std::remove_reference_t<Report>>, DirectionDone>;
+    std::is_invocable_v<Report&, int> &&
+    !std::is_same_v<std::remove_cv_t<std::remove_reference_t<Report>>, DirectionDone>;
 
 }  // namespace detail
 
@@ -49,7 +50,9 @@ DirectionDone reportTo(Report& report)
 {
     if constexpr (std::is_function_v<Report>) {
         // A function lives for the whole program; only its address is held.
-        return DirectionDone{[](void* context, int direction) noexcept { (*reinterpret_cast<Report*>(context))(direction); },
+        return DirectionDone{[](void* context, int direction) noexcept {
+                                 (*reinterpret_cast<Report*>(context))(direction);
+                             },
                              reinterpret_cast<void*>(&report)};
     } else {
         if constexpr (std::is_pointer_v<Report>) {

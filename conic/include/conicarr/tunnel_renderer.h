@@ -27,10 +27,10 @@ struct TunnelView {
 // stride is in pixels, at least 320 * scale; pixels between 320 * scale and
 // stride in a row are left as they are. A scale below 1 draws nothing.
 // 32-bit texels fit any pixel format; 8-bit ones make palette pictures.
-CONICARR_API void drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const TunnelView& view,
-                             int scale, std::uint32_t* pixels, std::ptrdiff_t stride);
-CONICARR_API void drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const TunnelView& view,
-                             int scale, std::uint8_t* pixels, std::ptrdiff_t stride);
+CONICARR_API void drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const TunnelView& view, int scale,
+                             std::uint32_t* pixels, std::ptrdiff_t stride);
+CONICARR_API void drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const TunnelView& view, int scale,
+                             std::uint8_t* pixels, std::ptrdiff_t stride);
 
 // 8-bit texels shaded by depth, for a palette picture that darkens toward
 // the far end: the pixel is shades[depth * 256 + texel], the cell's own depth
