@@ -12,11 +12,15 @@
 #endif
 // On 32-bit x86 the x87 unit rounds to its own 64-bit significand; only SSE2
 // arithmetic rounds each double operation to double. FLT_EVAL_METHOD alone
-// does not tell: some compilers report 0 for x87 code without SSE.
-#if defined(__i386__) && !defined(__SSE2_MATH__)
+// does not tell: some compilers report 0 for x87 code without SSE. GCC and
+// Clang say it with __SSE2_MATH__, MSVC with _M_IX86_FP; mingw's headers
+// define _M_IX86 for GCC too, without _M_IX86_FP, so each is asked only of
+// its own compilers.
+#if defined(__i386__)
+#if !defined(__SSE2_MATH__)
 #error "the conic tables need SSE2 arithmetic on 32-bit x86 (-msse2 -mfpmath=sse)"
 #endif
-#if defined(_M_IX86) && (!defined(_M_IX86_FP) || _M_IX86_FP < 2)
+#elif defined(_M_IX86) && (!defined(_M_IX86_FP) || _M_IX86_FP < 2)
 #error "the conic tables need SSE2 arithmetic on 32-bit x86 (/arch:SSE2)"
 #endif
 static_assert(FLT_EVAL_METHOD == 0,
