@@ -1,5 +1,10 @@
 // The array file "conicarr.arr": the angle table at offset 0, the depth table
 // at offset 64,000, raw bytes, no header. 128,000 bytes when created here.
+//
+// Built with emscripten, these functions work on emscripten's own file
+// system (in memory unless the program mounts another); a program linked
+// with -sFILESYSTEM=0, as the page in web/ is, has none for them, and takes
+// the 128,000 bytes to and from the tables itself.
 #pragma once
 
 #include <cstddef>
