@@ -3,7 +3,9 @@
 // and warm; a frame at 320 x 200 and at 1280 x 800, in loops of the module's
 // draw and as the page reports its own frames; the page's weight.
 //
-// node measure_page.mjs [PAGE_FOLDER], after make web and npm ci; CHROMIUM
+// node measure_page.mjs [PAGE_FOLDER] [--screenshot FILE], after make web and
+// npm ci; --screenshot also saves the page flying at 1000 x 700, as
+// docs/web-page.png is. CHROMIUM
 // as for the tests.
 import { readdirSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -13,7 +15,12 @@ import { launchChromium } from './chromium.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const repository = resolve(fileURLToPath(import.meta.url), '../../..');
-const pageFolder = resolve(process.argv[2] ?? process.env.CONICARR_WEB_PAGE ?? join(repository, 'build-web/page'));
+const args = process.argv.slice(2);
+const shotAt = args.indexOf('--screenshot');
+const screenshot = shotAt >= 0 ? args.splice(shotAt, 2)[1] : null;
+if (screenshot === undefined)
+    throw new Error('--screenshot needs a file name');
+const pageFolder = resolve(args[0] ?? process.env.CONICARR_WEB_PAGE ?? join(repository, 'build-web/page'));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const server = await serveFolder(pageFolder);
@@ -66,6 +73,13 @@ for (const [name, viewport] of [['320 x 200', { width: 650, height: 420 }], ['12
     await opened.page.waitForFunction(() => Number(document.getElementById('tunnel').dataset.frames) >= 300, null,
         { timeout: 60000 });
     shown[name] = await opened.page.locator('#frame-info').textContent();
+    await opened.context.close();
+}
+
+if (screenshot) {
+    const opened = await open({ width: 1000, height: 700 });
+    await opened.page.waitForFunction(() => Number(document.getElementById('tunnel').dataset.frames) >= 90);
+    await opened.page.screenshot({ path: resolve(screenshot) });
     await opened.context.close();
 }
 
