@@ -39,7 +39,7 @@ int main()
     conicarr::buildConicTables(tables, fromObject);
     conicarr::buildConicTables(tables, fromPointer);
 #elif MISUSE == 1
-    // The issue's own: the lambda dies at the end of the declaration.
+    // The natural spelling: the lambda dies at the end of the declaration.
     const conicarr::DirectionDone progress = conicarr::reportTo([](int) { ++count; });
     conicarr::buildConicTables(tables, progress);
 #elif MISUSE == 2
