@@ -222,6 +222,14 @@ describe('the page in headless Chromium', () => {
         assert.ok(scales.has(1) && scales.size >= 2, `the cases drew at scales ${[...scales]} only`);
     });
 
+    // A second's step, mod 256, against the speed's: a counted second ends on
+    // a frame, so it may take in a frame more or less (at 50 frames a second
+    // or more), and both of its readings are floored.
+    const nearStep = (step, wanted) => {
+        const off = Math.min(Math.abs(step - wanted), 256 - Math.abs(step - wanted));
+        return off <= Math.ceil(Math.min(wanted, 256 - wanted) / 50) + 1;
+    };
+
     test('moves at the speeds set, stops when paused, and the space bar pauses and resumes', async () => {
         const opened = await openPage({ clock: true });
         const { page } = opened;
@@ -237,7 +245,7 @@ describe('the page in headless Chromium', () => {
             return { turn: (now.turn - before.turn + 256) % 256, move: (now.move - before.move + 256) % 256,
                      frames: now.frames - before.frames };
         };
-        const near = (value, wanted, what) => assert.ok(Math.abs(value - wanted) <= 1, `${what}: ${value}, not ${wanted}`);
+        const near = (value, wanted, what) => assert.ok(nearStep(value, wanted), `${what}: ${value}, not ${wanted}`);
         const forward = page.getByLabel('Forward speed');
         const turning = page.getByLabel('Turning speed');
 
@@ -336,6 +344,10 @@ describe('the page in headless Chromium', () => {
         writeFileSync(tablesFile, file);
         const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
         assertSameFrame(shown, nativeFrame(tablesFile, texture, 5, 9, rowsPerDepth, shown.scale));
+        const [download] = await Promise.all([page.waitForEvent('download'),
+            page.getByRole('button', { name: 'Download conicarr.arr' }).click()]);
+        assert.ok(readFileSync(await download.path()).equals(conicarrFile),
+            'while a file\'s tables are shown, the download is not the tables built here');
 
         // A short file, through the file picker: refused, the tables kept.
         await page.getByLabel('Fly through your own array file').setInputFiles({ name: 'short.arr', mimeType: 'application/octet-stream', buffer: Buffer.alloc(1000, 1) });
@@ -351,6 +363,22 @@ describe('the page in headless Chromium', () => {
     test('is usable from the keyboard alone, every control labelled', async () => {
         const opened = await openPage({ clock: true });
         const { page } = opened;
+        // One listener for the whole test keeps file choosers intercepted: one
+        // taken and dropped for each picker can be turned on again only after
+        // the key press has opened the chooser, which then goes unseen.
+        const choosers = [];
+        let chooserCame = () => {};
+        page.on('filechooser', (chooser) => {
+            choosers.push(chooser);
+            chooserCame();
+        });
+        const chooserAfter = async (key) => {
+            const came = new Promise((resolve) => { chooserCame = resolve; });
+            await page.keyboard.press(key);
+            if (choosers.length === 0)
+                await came;
+            return choosers.shift();
+        };
         const unnamed = await page.evaluate(() => [...document.querySelectorAll('input, select, button, textarea')]
             .filter((control) => !control.closest('[hidden]'))
             .filter((control) => ![...(control.labels ?? [])].some((label) => label.textContent.trim()) &&
@@ -386,7 +414,8 @@ describe('the page in headless Chromium', () => {
         await page.keyboard.press('ArrowRight');
         await page.keyboard.press('ArrowRight');
         assert.equal(await page.locator('#forward-value').textContent(), '50 rows/s');
-        assert.ok(Math.abs((await moveInOneSecond()) - 50) <= 1, 'the arrow keys did not set the speed');
+        const moved = await moveInOneSecond();
+        assert.ok(nearStep(moved, 50), `the arrow keys did not set the speed: ${moved} rows in a second, not 50`);
         await tabTo('turning');
         await page.keyboard.press('ArrowLeft');
         assert.equal(await page.locator('#turning-value').textContent(), '15 columns/s');
@@ -409,11 +438,11 @@ describe('the page in headless Chromium', () => {
 
         // Both file pickers open from the keyboard.
         await tabTo('image-file');
-        let [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Space')]);
+        let chooser = await chooserAfter('Space');
         await chooser.setFiles({ name: 'dot.png', mimeType: 'image/png', buffer: makePng(3, 3, () => [9, 99, 199]) });
         await page.waitForFunction(() => document.getElementById('texture').value === 'image');
         await tabTo('array-file');
-        [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Enter')]);
+        chooser = await chooserAfter('Enter');
         await chooser.setFiles({ name: 'tiny.arr', mimeType: 'application/octet-stream', buffer: Buffer.alloc(10) });
         await page.getByText('tiny.arr: file is 10 bytes, needs 128000').waitFor();
 
