@@ -93,6 +93,12 @@ async function pageTables(page, which) {
 }
 
 // The canvas's own pixels, as the browser shows them.
+// The file a download started by act() saves: its name and its bytes.
+async function downloadBy(page, act) {
+    const [download] = await Promise.all([page.waitForEvent('download'), act()]);
+    return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+}
+
 async function canvasPixels(page) {
     const { width, height, scale, base64 } = await page.evaluate(`(() => {
         const canvas = document.getElementById('tunnel');
@@ -168,14 +174,10 @@ describe('the page in headless Chromium', () => {
         assert.match(info, /built here in \d+\.\d ms/);
         assert.ok((await pageTables(page, 'builtTables')).equals(conicarrFile), 'the built tables differ from conicarr.arr');
 
-        const [download] = await Promise.all([
-            page.waitForEvent('download'),
-            page.getByRole('button', { name: 'Download conicarr.arr' }).click(),
-        ]);
-        assert.equal(download.suggestedFilename(), 'conicarr.arr');
-        const downloaded = readFileSync(await download.path());
-        assert.equal(downloaded.length, arrayBytes);
-        assert.ok(downloaded.equals(conicarrFile), 'the download differs from conicarr.arr');
+        const downloaded = await downloadBy(page, () => page.getByRole('button', { name: 'Download conicarr.arr' }).click());
+        assert.equal(downloaded.name, 'conicarr.arr');
+        assert.equal(downloaded.bytes.length, arrayBytes);
+        assert.ok(downloaded.bytes.equals(conicarrFile), 'the download differs from conicarr.arr');
         await closePage(opened);
 
         // The page asked for its own files and nothing else.
@@ -344,9 +346,8 @@ describe('the page in headless Chromium', () => {
         writeFileSync(tablesFile, file);
         const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
         assertSameFrame(shown, nativeFrame(tablesFile, texture, 5, 9, rowsPerDepth, shown.scale));
-        const [download] = await Promise.all([page.waitForEvent('download'),
-            page.getByRole('button', { name: 'Download conicarr.arr' }).click()]);
-        assert.ok(readFileSync(await download.path()).equals(conicarrFile),
+        const whileShown = await downloadBy(page, () => page.getByRole('button', { name: 'Download conicarr.arr' }).click());
+        assert.ok(whileShown.bytes.equals(conicarrFile),
             'while a file\'s tables are shown, the download is not the tables built here');
 
         // A short file, through the file picker: refused, the tables kept.
@@ -363,22 +364,13 @@ describe('the page in headless Chromium', () => {
     test('is usable from the keyboard alone, every control labelled', async () => {
         const opened = await openPage({ clock: true });
         const { page } = opened;
-        // One listener for the whole test keeps file choosers intercepted: one
-        // taken and dropped for each picker can be turned on again only after
-        // the key press has opened the chooser, which then goes unseen.
-        const choosers = [];
-        let chooserCame = () => {};
-        page.on('filechooser', (chooser) => {
-            choosers.push(chooser);
-            chooserCame();
-        });
-        const chooserAfter = async (key) => {
-            const came = new Promise((resolve) => { chooserCame = resolve; });
-            await page.keyboard.press(key);
-            if (choosers.length === 0)
-                await came;
-            return choosers.shift();
-        };
+        // A listener kept for the whole test keeps file choosers intercepted:
+        // with only the one each wait adds and drops, interception is turned
+        // off after each chooser and may come back only after the next key
+        // press has opened one, which then goes unseen.
+        page.on('filechooser', () => {});
+        const chooserAfter = async (key) =>
+            (await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press(key)]))[0];
         const unnamed = await page.evaluate(() => [...document.querySelectorAll('input, select, button, textarea')]
             .filter((control) => !control.closest('[hidden]'))
             .filter((control) => ![...(control.labels ?? [])].some((label) => label.textContent.trim()) &&
@@ -448,8 +440,8 @@ describe('the page in headless Chromium', () => {
 
         // The space bar presses a focused button rather than pausing.
         await tabTo('download');
-        const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Space')]);
-        assert.ok(readFileSync(await download.path()).equals(conicarrFile), 'the download differs from conicarr.arr');
+        const downloaded = await downloadBy(page, () => page.keyboard.press('Space'));
+        assert.ok(downloaded.bytes.equals(conicarrFile), 'the download differs from conicarr.arr');
         assert.equal(await page.locator('#pause').getAttribute('aria-pressed'), 'false', 'the space bar paused');
         await closePage(opened);
     });
