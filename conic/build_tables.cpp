@@ -1,28 +1,49 @@
 #include "build_tables.h"
 
 #include "directions/direction_table.h"
+#include "host/float_mode.h"
 #include "host/prefault.h"
 
 namespace conicarr::detail {
 
+namespace {
+
+// The caller's progress callback, called under the caller's floating-point
+// mode: the build's own exact mode is left for the call and entered again
+// after it, in case the callback changed the mode it returns to.
+struct CallersProgress {
+    const DirectionDone* progress;
+    FloatMode callers;
+
+    void report(int a)
+    {
+        if (progress->report == nullptr)
+            return;
+        leaveExactFloatMode(callers);
+        progress->report(progress->context, a);
+        callers = enterExactFloatMode();
+    }
+};
+
+}  // namespace
+
 void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables, const DirectionDone& progress)
 {
+    CallersProgress callers{&progress, enterExactFloatMode()};
     // Fresh tables, a program's zeroed static storage say, are mapped in
     // one call rather than by a page fault for each page the sweep touches.
     prefaultForWriting(&tables, sizeof tables);
     const DirectionTable directions = makeDirectionTable();
     // The last direction is reported once the inner cells, the last word on
     // theirs, are set: when it is, the tables are finished.
-    struct AllButTheLast {
-        const DirectionDone* progress;
-        static void report(void* context, int a)
-        {
-            if (a + 1 < directionCount)
-                reportDirection(*static_cast<const AllButTheLast*>(context)->progress, a);
-        }
-    } allButTheLast{&progress};
-    kernel.sweep(tables, directions, DirectionDone{AllButTheLast::report, &allButTheLast});
+    const DirectionDone allButTheLast{[](void* context, int a) {
+                                          if (a + 1 < directionCount)
+                                              static_cast<CallersProgress*>(context)->report(a);
+                                      },
+                                      &callers};
+    kernel.sweep(tables, directions, allButTheLast);
     stampInnerCells(tables, directions, innerRadius, solver);
+    leaveExactFloatMode(callers.callers);
     reportDirection(progress, directionCount - 1);
 }
 

@@ -1,11 +1,12 @@
 // The differential check with nothing but the library and its internals, so
 // that a cross build runs it too, under its emulator: the straightforward
 // sweep against the defining CRC-32s, every supported kernel and solver
-// against the straightforward sweep, and the on-screen counts the kernels
-// rest on. Status 0 when all is exact.
+// against the straightforward sweep, the on-screen counts the kernels rest
+// on, and the tables under every floating-point mode a caller may set. Status 0 when all is exact.
 
 #include <cstdio>
 
+#include "float_modes.h"
 #include "internal/defining_crcs.h"
 #include "internal/differential_check.h"
 #include "internal/straightforward_sweep.h"
@@ -46,5 +47,6 @@ int main()
     exact = exact && counts.prefixCounted && counts.largestStep <= 1;
 
     exact = checkEverySupportedPair(reference, print, nullptr) == 0 && exact;
+    exact = checkUnderEveryFloatMode() && exact;
     return exact ? 0 : 1;
 }
