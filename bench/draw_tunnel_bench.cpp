@@ -26,7 +26,8 @@ void BM_drawTunnel(benchmark::State& state)
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * screenRows * static_cast<std::size_t>(scale));
     TunnelView view{0, 0, 4};
     for (auto _ : state) {
-        drawTunnel(tables, texture.data(), view, scale, pixels.data(), stride);
+        drawTunnel(tables, texture.data(), view, FrameScale{scale}, pixels.data(),
+                   RowPitch{stride * static_cast<std::ptrdiff_t>(sizeof pixels[0])});
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
         ++view.turn;

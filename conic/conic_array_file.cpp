@@ -36,22 +36,22 @@ void writeBlock(int fd, ArrayFileStatus& status, const std::uint8_t* block, std:
     }
 }
 
-// Fills block from fd; on a failure or an early end of file, says which in
-// load. load.size counts the bytes read.
-bool readBlock(int fd, std::uint8_t* block, std::size_t size, ArrayFileStatus& load)
+// Fills block from fd until it is full or the file ends; returns the bytes
+// read, or -1 with errno set.
+long long readUpTo(int fd, std::uint8_t* block, std::size_t size)
 {
-    for (std::size_t filled = 0; filled < size;) {
+    std::size_t filled = 0;
+    while (filled < size) {
         const long n = readSome(fd, block + filled, size - filled);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            load.error = n < 0 ? errno : shortFile;
-            return false;
-        }
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
         filled += static_cast<std::size_t>(n);
-        load.size += static_cast<std::size_t>(n);
     }
-    return true;
+    return static_cast<long long>(filled);
 }
 
 }  // namespace
@@ -121,6 +121,16 @@ ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& table
     return result;
 }
 
+ArrayFileStatus loadConicArrayFromMemory(const void* data, std::size_t size, ConicTables& tables)
+{
+    if (size < conicArrayBytes)
+        return ArrayFileStatus{shortFile, size};
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::memcpy(tables.angle, bytes, sizeof tables.angle);
+    std::memcpy(tables.depth, bytes + sizeof tables.angle, sizeof tables.depth);
+    return ArrayFileStatus{};
+}
+
 ArrayFileStatus readConicArray(int descriptor, ConicTables& tables)
 {
     // The file goes to a buffer of its own first and into the tables only
@@ -130,11 +140,9 @@ ArrayFileStatus readConicArray(int descriptor, ConicTables& tables)
     auto* staging = static_cast<std::uint8_t*>(std::malloc(conicArrayBytes));
     if (staging == nullptr)
         return ArrayFileStatus{ENOMEM};
-    ArrayFileStatus load;
-    if (readBlock(descriptor, staging, conicArrayBytes, load)) {
-        std::memcpy(tables.angle, staging, sizeof tables.angle);
-        std::memcpy(tables.depth, staging + sizeof tables.angle, sizeof tables.depth);
-    }
+    const long long got = readUpTo(descriptor, staging, conicArrayBytes);
+    const ArrayFileStatus load = got < 0 ? ArrayFileStatus{errno}
+                                         : loadConicArrayFromMemory(staging, static_cast<std::size_t>(got), tables);
     std::free(staging);
     return load;
 }

@@ -13,11 +13,15 @@ namespace {
 // Unsigned arithmetic, so that a negative turn or move wraps like any other
 // and no overflow is undefined. lit(depth, texel) is the pixel a texel makes.
 template <typename Texel, typename Pixel, typename Lit>
-void drawFrame(const ConicTables& tables, const Texel* texture, const TunnelView& view, int scale, Pixel* pixels,
-               std::ptrdiff_t stride, Lit lit)
+bool drawFrame(const ConicTables& tables, const Texel* texture, const TunnelView& view, FrameScale frameScale,
+               Pixel* pixels, RowPitch pitch, Lit lit)
 {
-    if (scale < 1)
-        return;
+    // The row's bytes in 64 bits, so that no scale overflows the check.
+    const int scale = frameScale.factor;
+    const long long rowBytes = static_cast<long long>(screenColumns) * scale * static_cast<long long>(sizeof(Pixel));
+    if (scale < 1 || pitch.bytes < rowBytes || pitch.bytes % static_cast<std::ptrdiff_t>(sizeof(Pixel)) != 0)
+        return false;
+    const std::ptrdiff_t stride = pitch.bytes / static_cast<std::ptrdiff_t>(sizeof(Pixel));
     const unsigned turn = static_cast<unsigned>(view.turn);
     const unsigned move = static_cast<unsigned>(view.move);
     const unsigned rowsPerDepth = static_cast<unsigned>(view.rowsPerDepth);
@@ -43,27 +47,28 @@ void drawFrame(const ConicTables& tables, const Texel* texture, const TunnelView
         for (int dy = 1; dy < scale; ++dy)
             std::memcpy(first + dy * stride, first, width * sizeof(Pixel));
     }
+    return true;
 }
 
 }  // namespace
 
-void drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const TunnelView& view, int scale,
-                std::uint32_t* pixels, std::ptrdiff_t stride)
+bool drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const TunnelView& view, FrameScale scale,
+                std::uint32_t* pixels, RowPitch pitch)
 {
-    drawFrame(tables, texture, view, scale, pixels, stride, [](unsigned, std::uint32_t texel) { return texel; });
+    return drawFrame(tables, texture, view, scale, pixels, pitch, [](unsigned, std::uint32_t texel) { return texel; });
 }
 
-void drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const TunnelView& view, int scale,
-                std::uint8_t* pixels, std::ptrdiff_t stride)
+bool drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const TunnelView& view, FrameScale scale,
+                std::uint8_t* pixels, RowPitch pitch)
 {
-    drawFrame(tables, texture, view, scale, pixels, stride, [](unsigned, std::uint8_t texel) { return texel; });
+    return drawFrame(tables, texture, view, scale, pixels, pitch, [](unsigned, std::uint8_t texel) { return texel; });
 }
 
-void drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const std::uint8_t* shades,
-                const TunnelView& view, int scale, std::uint8_t* pixels, std::ptrdiff_t stride)
+bool drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const std::uint8_t* shades,
+                const TunnelView& view, FrameScale scale, std::uint8_t* pixels, RowPitch pitch)
 {
-    drawFrame(tables, texture, view, scale, pixels, stride,
-              [shades](unsigned depth, std::uint8_t texel) { return shades[depth * 256u + texel]; });
+    return drawFrame(tables, texture, view, scale, pixels, pitch,
+                     [shades](unsigned depth, std::uint8_t texel) { return shades[depth * 256u + texel]; });
 }
 
 }  // namespace conicarr

@@ -107,7 +107,8 @@ TunnelFrame tunnelFrame(const ConicTables& tables, const TunnelView& view, int s
 {
     TunnelFrame frame{screenColumns * scale, screenRows * scale, {}};
     frame.index.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
-    drawTunnel(tables, texture().texels.data(), texture().shades.data(), view, scale, frame.index.data(), frame.width);
+    drawTunnel(tables, texture().texels.data(), texture().shades.data(), view, FrameScale{scale}, frame.index.data(),
+               RowPitch{frame.width});
     return frame;
 }
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <span>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -287,6 +288,43 @@ TEST(LoadConicArray, ReadsOnPastAShortRead)
     close(fds[0]);
     EXPECT_TRUE(load.ok()) << arrayFileMessage(load).text;
     EXPECT_EQ(firstDifference(loaded, t), "");
+}
+
+// Bytes in memory load as a file of those bytes does: the same status, size
+// and message, the first 128,000 bytes taken, and nothing changed by a load
+// that fails. The file given is the real tables, with a tail for the
+// longer sizes.
+TEST(LoadConicArrayFromMemory, LoadsAsAFileOfTheSameBytes)
+{
+    ScratchDir dir;
+    const ConicTables& t = builtTables();
+    std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(&t),
+                                    reinterpret_cast<const std::uint8_t*>(&t) + sizeof t);
+    bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});
+    static ConicTables fromMemory;
+    static ConicTables fromFile;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{64000}, conicArrayBytes - 1,
+                                   conicArrayBytes, conicArrayBytes + 4}) {
+        SCOPED_TRACE(size);
+        std::memset(&fromMemory, 0x5A, sizeof fromMemory);
+        std::memset(&fromFile, 0x5A, sizeof fromFile);
+        writeFile(dir.path / "tables.arr", std::string(reinterpret_cast<const char*>(bytes.data()), size));
+        const ArrayFileStatus memory = loadConicArrayFromMemory(bytes.data(), size, fromMemory);
+        const ArrayFileStatus file = loadConicArray((dir.path / "tables.arr").c_str(), fromFile);
+        EXPECT_EQ(memory.error, file.error);
+        EXPECT_EQ(memory.size, file.size);
+        EXPECT_STREQ(arrayFileMessage(memory).text, arrayFileMessage(file).text);
+        EXPECT_EQ(memory.ok(), size >= conicArrayBytes);
+        EXPECT_EQ(std::memcmp(&fromMemory, &fromFile, sizeof fromMemory), 0);
+        if (memory.ok())
+            EXPECT_EQ(firstDifference(fromMemory, t), "");
+        else
+            EXPECT_EQ(fromMemory.angle[0], 0x5A);
+    }
+#if defined(__cpp_lib_span)
+    EXPECT_TRUE(loadConicArrayFromMemory(std::span<const std::uint8_t>(bytes), fromMemory).ok());
+    EXPECT_EQ(loadConicArrayFromMemory(std::span<const std::uint8_t>(bytes).first(9), fromMemory).size, 9u);
+#endif
 }
 
 }  // namespace

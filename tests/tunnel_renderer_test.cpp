@@ -76,7 +76,8 @@ void checkCases(const std::vector<Texel>& texture, Texel sentinel, Expected expe
         const int height = screenRows * c.scale;
         const std::ptrdiff_t stride = width + c.padding;
         std::vector<Texel> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height + 1), sentinel);
-        drawTunnel(scrambledTables(), texture.data(), c.view, c.scale, pixels.data(), stride);
+        ASSERT_TRUE(drawTunnel(scrambledTables(), texture.data(), c.view, FrameScale{c.scale}, pixels.data(),
+                               RowPitch{stride * static_cast<std::ptrdiff_t>(sizeof(Texel))}));
         int wrong = 0;
         for (int py = 0; py <= height && wrong < 5; ++py) {
             for (int px = 0; px < stride && wrong < 5; ++px) {
@@ -133,7 +134,8 @@ TEST(DrawTunnel, ShadedEightBitTexelsTakeTheirCellsDepth)
         const int width = screenColumns * c.scale;
         const std::ptrdiff_t stride = width + c.padding;
         pixels.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(screenRows * c.scale + 1), 255);
-        drawTunnel(t, texture.data(), shades.data(), c.view, c.scale, pixels.data(), stride);
+        ASSERT_TRUE(
+            drawTunnel(t, texture.data(), shades.data(), c.view, FrameScale{c.scale}, pixels.data(), RowPitch{stride}));
         int wrong = 0;
         for (std::size_t i = 0; i < pixels.size() && wrong < 5; ++i) {
             const int px = static_cast<int>(static_cast<std::ptrdiff_t>(i) % stride);
@@ -150,21 +152,49 @@ TEST(DrawTunnel, ShadedEightBitTexelsTakeTheirCellsDepth)
     }
 }
 
-// A scale below 1 has no frame to draw: the buffer is left as it was.
-TEST(DrawTunnel, DrawsNothingBelowScaleOne)
+// A scale below 1, or a pitch that is shorter than a row of the frame or
+// falls between two pixels, has no frame to draw: the call says so and the
+// buffer is left as it was. The buffer holds the frame at the largest pitch
+// tried, so that a draw that went ahead would show in it, not beyond it.
+TEST(DrawTunnel, DrawsNothingForAScaleOrPitchWithNoFrame)
 {
     const std::vector<std::uint32_t> texture32(textureSide * textureSide, 7);
     const std::vector<std::uint8_t> texture8(textureSide * textureSide, 7);
-    for (const int scale : {0, -1, INT_MIN}) {
-        SCOPED_TRACE(scale);
-        std::vector<std::uint32_t> pixels32(tableCells, 1);
-        std::vector<std::uint8_t> pixels8(tableCells, 1);
-        drawTunnel(scrambledTables(), texture32.data(), TunnelView{}, scale, pixels32.data(), screenColumns);
-        drawTunnel(scrambledTables(), texture8.data(), TunnelView{}, scale, pixels8.data(), screenColumns);
-        drawTunnel(scrambledTables(), texture8.data(), texture8.data(), TunnelView{}, scale, pixels8.data(),
-                   screenColumns);
-        EXPECT_EQ(pixels32, std::vector<std::uint32_t>(tableCells, 1));
-        EXPECT_EQ(pixels8, std::vector<std::uint8_t>(tableCells, 1));
+    struct Refused {
+        int scale;
+        std::ptrdiff_t pitch8;  // bytes, for the 8-bit frames
+        std::ptrdiff_t pitch32;
+    };
+    const Refused refused[] = {
+        {0, 320, 1280},
+        {-1, 320, 1280},
+        {INT_MIN, 320, 1280},
+        {INT_MAX, 320, 1280},  // a row of 320 * INT_MAX pixels overflows an int
+        {1, 319, 1276},
+        {2, 639, 2556},
+        {1, 0, 0},
+        {1, -320, -1280},
+        {1, PTRDIFF_MIN, PTRDIFF_MIN},
+        // Between two 32-bit pixels: no 8-bit frame can be.
+        {1, 319, 1281},
+        {1, 319, 1283},
+        {2, 639, 2562},
+    };
+    std::vector<std::uint32_t> pixels32(2 * 2 * tableCells);
+    std::vector<std::uint8_t> pixels8(2 * 2 * tableCells);
+    for (const Refused& r : refused) {
+        SCOPED_TRACE("scale " + std::to_string(r.scale) + ", pitch " + std::to_string(r.pitch8) + " and " +
+                     std::to_string(r.pitch32));
+        pixels32.assign(pixels32.size(), 1);
+        pixels8.assign(pixels8.size(), 1);
+        EXPECT_FALSE(drawTunnel(scrambledTables(), texture32.data(), TunnelView{}, FrameScale{r.scale}, pixels32.data(),
+                                RowPitch{r.pitch32}));
+        EXPECT_FALSE(drawTunnel(scrambledTables(), texture8.data(), TunnelView{}, FrameScale{r.scale}, pixels8.data(),
+                                RowPitch{r.pitch8}));
+        EXPECT_FALSE(drawTunnel(scrambledTables(), texture8.data(), texture8.data(), TunnelView{}, FrameScale{r.scale},
+                                pixels8.data(), RowPitch{r.pitch8}));
+        EXPECT_EQ(pixels32, std::vector<std::uint32_t>(pixels32.size(), 1));
+        EXPECT_EQ(pixels8, std::vector<std::uint8_t>(pixels8.size(), 1));
     }
 }
 

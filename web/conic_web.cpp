@@ -3,7 +3,8 @@
 // no file system (emscripten's would add 44 KB of script to a page of 75):
 // an array file's bytes are the tables as they lie in memory, the angle
 // table then the depth table, so tunnel.js downloads the built tables as
-// they are and copies an opened file's first 128,000 bytes into place.
+// they are, and copies an opened file's first 128,000 bytes here for the
+// library to load from memory.
 
 #include <conicarr/conic_array_file.h>
 #include <conicarr/conic_generator.h>
@@ -26,12 +27,12 @@ static_assert(sizeof(conicarr::ConicTables) == conicarr::conicArrayBytes,
               "an array file's bytes are the tables as they lie in memory");
 
 // built: the tables made at load, the only ones ever downloaded. shown: the
-// ones drawn, built or opened. opened: an opened file's first bytes, until
-// it proves long enough.
+// ones drawn, built or opened. opened: an opened file's first bytes, as many
+// as the tables take.
 struct PageBuffers {
     conicarr::ConicTables built;
     conicarr::ConicTables shown;
-    conicarr::ConicTables opened;
+    std::uint8_t opened[conicarr::conicArrayBytes];
     std::uint32_t texture[conicarr::textureSide * conicarr::textureSide];  // RGBA bytes, row 0 first
     std::uint32_t frame[largestFrame];                                     // RGBA bytes, 320 * scale per row
     conicarr::ArrayFileMessage message;
@@ -57,9 +58,9 @@ EMSCRIPTEN_KEEPALIVE const conicarr::ConicTables* conic_web_shown_tables()
 {
     return &page.shown;
 }
-EMSCRIPTEN_KEEPALIVE conicarr::ConicTables* conic_web_opened_tables()
+EMSCRIPTEN_KEEPALIVE std::uint8_t* conic_web_opened_bytes()
 {
-    return &page.opened;
+    return page.opened;
 }
 EMSCRIPTEN_KEEPALIVE std::uint32_t* conic_web_texture()
 {
@@ -86,25 +87,26 @@ EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth, in
     if (scale < 1 || scale > largestScale)
         return 0;
     const conicarr::TunnelView view{turn, move, rowsPerDepth};
-    conicarr::drawTunnel(page.shown, page.texture, view, scale, page.frame, conicarr::screenColumns * scale);
-    return 1;
+    const std::ptrdiff_t pitch = std::ptrdiff_t{conicarr::screenColumns} * scale * std::ptrdiff_t{sizeof page.frame[0]};
+    return conicarr::drawTunnel(page.shown, page.texture, view, conicarr::FrameScale{scale}, page.frame,
+                                conicarr::RowPitch{pitch});
 }
 
 // A file of fileSize bytes, its first 128,000 (or all it has) already in
-// the opened tables, is read as loadConicArray reads one: a longer file's
-// tail does not matter, a shorter one is refused with its size. When read,
-// its tables are the ones drawn from then on. Returns 0, or the error whose
-// sentence conic_web_message then holds. The size is a double, as a file
-// may pass 4 GB.
+// the opened bytes, is loaded as loadConicArray loads one: a longer file's
+// tail does not matter, a shorter one is refused with its size. When
+// loaded, its tables are the ones drawn from then on. Returns 0, or the
+// error whose sentence conic_web_message then holds. The size is a double,
+// as a file may pass 4 GB.
 EMSCRIPTEN_KEEPALIVE int conic_web_open(double fileSize)
 {
-    if (fileSize < static_cast<double>(conicarr::conicArrayBytes)) {
-        const conicarr::ArrayFileStatus status{conicarr::shortFile, static_cast<std::size_t>(fileSize)};
+    const std::size_t held = fileSize < static_cast<double>(conicarr::conicArrayBytes)
+                                 ? static_cast<std::size_t>(fileSize)
+                                 : conicarr::conicArrayBytes;
+    const conicarr::ArrayFileStatus status = conicarr::loadConicArrayFromMemory(page.opened, held, page.shown);
+    if (!status.ok())
         page.message = conicarr::arrayFileMessage(status);
-        return status.error;
-    }
-    page.shown = page.opened;
-    return 0;
+    return status.error;
 }
 
 EMSCRIPTEN_KEEPALIVE void conic_web_show_built()

@@ -209,7 +209,7 @@ async function useImage(file) {
 }
 
 // The file's first 128,000 bytes, or all of a shorter one, go where
-// conic_web.cpp reads them as loadConicArray would: a short file is refused
+// conic_web.cpp loads them as loadConicArray would: a short file is refused
 // in the library's words, with its size.
 async function openArray(file) {
     let bytes;
@@ -219,7 +219,7 @@ async function openArray(file) {
         say(`${file.name}: ${error.message}`);
         return;
     }
-    heap.set(bytes, wasm._conic_web_opened_tables());
+    heap.set(bytes, wasm._conic_web_opened_bytes());
     if (wasm._conic_web_open(file.size) !== 0) {
         say(`${file.name}: ${wasmText(wasm._conic_web_message())}`);
         return;

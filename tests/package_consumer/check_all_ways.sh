@@ -23,6 +23,8 @@ work=$(mkdir -p "$1" && cd "$1" && pwd)
 flags="-O3 -march=native -ffast-math"
 jobs=$(nproc)
 nopie=(-DCMAKE_CXX_FLAGS="$flags -fno-pie" -DCMAKE_EXE_LINKER_FLAGS=-no-pie)
+major=$(sed -n 's/^project(conicarr VERSION \([0-9]*\)\..*/\1/p' "$source_dir/CMakeLists.txt")
+soname=libconicarr.so.$major
 
 fail() {
     echo "check_all_ways: $*" >&2
@@ -89,6 +91,18 @@ compare_twins() {
         "$(literal "$library")|-Wl,-rpath,(.*/)?$(literal "$(dirname "$library")")"
 }
 
+# exports_none_of_conicarr LIBRARY: a parent's shared library built with
+# hidden visibility exports none of conicarr's names, static conicarr linked
+# into it or not; the one function it marks is exported.
+exports_none_of_conicarr() {
+    local exports leaked
+    exports=$(nm -D --defined-only "$1" | c++filt)
+    echo "$exports" | grep -qw conicPluginTablesExact || fail "$1 does not export conicPluginTablesExact"
+    leaked=$(echo "$exports" | grep conicarr || true)
+    [ -z "$leaked" ] || fail "$1, built with hidden visibility, exports conicarr's names:"$'\n'"$leaked"
+    echo "$1 exports none of conicarr's names"
+}
+
 # consume NAME WAY [cmake args...]: configures the consumer in WORK/NAME
 # without conicarr, then with it by WAY, and compares the two; builds it and
 # runs the program and the plugin.
@@ -153,6 +167,7 @@ consume() {
         [ -z "$built" ] || fail "$name: linking the library built more of conicarr:"$'\n'"$built"
     fi
     (cd "$dir" && ./conic_consumer && ./plugin_user)
+    exports_none_of_conicarr "$dir/libplugin.so"
 }
 
 consume subdirectory subdirectory -DCONSUMER_SOURCE="$source_dir"
@@ -191,7 +206,7 @@ for kind in static shared; do
     consume "package-$kind" package -DCMAKE_PREFIX_PATH="$work/install-$kind"
 done
 libdir_static=$(echo "$work"/install-static/lib*/libconicarr.a | xargs dirname)
-libdir_shared=$(echo "$work"/install-shared/lib*/libconicarr.so.2 | xargs dirname)
+libdir_shared=$(echo "$work"/install-shared/lib*/$soname | xargs dirname)
 
 # The installed libraries hold none of the internals' entry points (the
 # straightforward sweep, building with a chosen kernel or solver, the
@@ -199,7 +214,7 @@ libdir_shared=$(echo "$work"/install-shared/lib*/libconicarr.so.2 | xargs dirnam
 internal=$(nm --defined-only --extern-only "$work"/build-static/conic/CMakeFiles/conicarr_internals.dir/internal/*.o |
     awk '$2 ~ /^[TDBR]$/ { print $3 }' | LC_ALL=C sort -u)
 [ "$(echo "$internal" | grep -c .)" -ge 5 ] || fail "the internal objects define too few symbols to check: $internal"
-for library in "$libdir_static/libconicarr.a" "$libdir_shared/libconicarr.so.2"; do
+for library in "$libdir_static/libconicarr.a" "$libdir_shared/$soname"; do
     symbols=$(nm --defined-only "$library" 2>/dev/null | awk 'NF == 3 { print $3 }' | LC_ALL=C sort -u)
     shipped=$(LC_ALL=C comm -12 <(echo "$internal") <(echo "$symbols") | c++filt)
     shipped+=$(echo "$symbols" | c++filt | grep -i 'straightforward' || true)
@@ -212,9 +227,9 @@ done
 api=$(sed -n 's/.*CONICARR_API [^(]*[ ~]\([A-Za-z_][A-Za-z0-9_]*\)(.*/\1/p' "$work"/install-shared/include/conicarr/*.h |
     LC_ALL=C sort -u | paste -sd '|')
 [ -n "$api" ] || fail "the installed headers declare no CONICARR_API function"
-exported=$(nm -D --defined-only "$libdir_shared/libconicarr.so.2" | c++filt | awk '{ $1 = ""; $2 = ""; print }' |
+exported=$(nm -D --defined-only "$libdir_shared/$soname" | c++filt | awk '{ $1 = ""; $2 = ""; print }' |
     sed 's/^ *//' | grep -vE "^conicarr::([A-Za-z]+::)?~?($api)\(" || true)
-[ -z "$exported" ] || fail "libconicarr.so.2 exports more than the public API ($api):"$'\n'"$exported"
+[ -z "$exported" ] || fail "$soname exports more than the public API ($api):"$'\n'"$exported"
 
 # needs_only FILE LIBRARY...: the libraries FILE names as needed (readelf -d).
 needs_only() {
@@ -224,16 +239,16 @@ needs_only() {
     [ "$needed" = "$(printf '%s\n' "$@" | LC_ALL=C sort | paste -sd ' ')" ] || fail "$file needs $needed, not only $*"
     echo "$file needs: $needed"
 }
-needs_only "$libdir_shared/libconicarr.so.2" libc.so.6
-needs_only "$work/install-shared/bin/conicarr" libc.so.6 libconicarr.so.2
+needs_only "$libdir_shared/$soname" libc.so.6
+needs_only "$work/install-shared/bin/conicarr" libc.so.6 $soname
 # The installed program finds the installed library beside it, and loads
 # nothing else but libc, the loader and the kernel's vDSO.
 loads=$(env -u LD_LIBRARY_PATH ldd "$work/install-shared/bin/conicarr")
 others=$(echo "$loads" | awk '{ print $1 }' |
-    grep -Ev '^(linux-vdso\.so\.1|libconicarr\.so\.2|libc\.so\.6|/lib(64)?/ld-linux[-a-z0-9_]*\.so\.[0-9]+)$' || true)
+    grep -Ev "^(linux-vdso\\.so\\.1|libconicarr\\.so\\.$major|libc\\.so\\.6|/lib(64)?/ld-linux[-a-z0-9_]*\\.so\\.[0-9]+)\$" || true)
 [ -z "$others" ] || fail "the installed conicarr loads more than libc and libconicarr: $others"
-loaded=$(echo "$loads" | sed -n 's/^[[:space:]]*libconicarr\.so\.2 => \([^ ]*\) .*/\1/p')
-[ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$libdir_shared/libconicarr.so.2")" ] ||
+loaded=$(echo "$loads" | sed -n "s/^[[:space:]]*libconicarr\\.so\\.$major => \\([^ ]*\\) .*/\\1/p")
+[ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$libdir_shared/$soname")" ] ||
     fail "the installed conicarr does not load the installed library:"$'\n'"$loads"
 
 # pkg-config, as README gives it: the standard named on the command line
@@ -257,9 +272,10 @@ for kind in static shared; do
         # shellcheck disable=SC2046,SC2086
         $cxx -std=c++17 $flags "$consumer_dir/main.cpp" $(pkg-config --cflags --libs conicarr) -lz -o "$dir/conic_consumer"
         # shellcheck disable=SC2046,SC2086
-        $cxx -std=c++17 $flags -fPIC -shared "$consumer_dir/plugin.cpp" $(pkg-config --cflags --libs conicarr) -lz \
+        $cxx -std=c++17 $flags -fPIC -shared -fvisibility=hidden -fvisibility-inlines-hidden "$consumer_dir/plugin.cpp" $(pkg-config --cflags --libs conicarr) -lz \
             -o "$dir/libplugin.so"
         $cxx $flags "$consumer_dir/plugin_user.cpp" -L"$dir" -lplugin -Wl,-rpath,"$dir" -o "$dir/plugin_user"
         (cd "$dir" && env -u LD_LIBRARY_PATH ./conic_consumer && env -u LD_LIBRARY_PATH ./plugin_user)
+        exports_none_of_conicarr "$dir/libplugin.so"
     done
 done

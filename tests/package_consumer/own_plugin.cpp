@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-extern "C" unsigned long ownPluginCrc(const unsigned char* bytes, unsigned size)
+extern "C" __attribute__((visibility("default"))) unsigned long ownPluginCrc(const unsigned char* bytes, unsigned size)
 {
     return crc32(crc32(0L, Z_NULL, 0), bytes, size);
 }

@@ -1,14 +1,20 @@
 // A shared library of the parent's with conicarr linked into it, as a
-// plugin would be: it links only if conicarr is position-independent.
+// plugin would be: it links only if conicarr is position-independent. Built
+// with hidden visibility, it exports conicPluginTablesExact alone; the
+// library's functions it calls, builder and renderer, must not show in its
+// exports.
 
 #include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
+#include <conicarr/tunnel_renderer.h>
 
 #include <zlib.h>
 
 namespace {
 
 conicarr::ConicTables tables;
+std::uint32_t texture[conicarr::textureSide * conicarr::textureSide];
+std::uint32_t frame[conicarr::tableCells];
 
 unsigned long crcOf(const std::uint8_t* bytes)
 {
@@ -17,8 +23,16 @@ unsigned long crcOf(const std::uint8_t* bytes)
 
 }  // namespace
 
-extern "C" int conicPluginTablesExact()
+extern "C" __attribute__((visibility("default"))) int conicPluginTablesExact()
 {
     conicarr::buildConicTables(tables);
-    return crcOf(tables.angle) == 0xD0C023BD && crcOf(tables.depth) == 0xB330B699;
+    for (std::size_t i = 0; i < sizeof texture / sizeof texture[0]; ++i)
+        texture[i] = static_cast<std::uint32_t>(i);
+    const bool drawn = conicarr::drawTunnel(tables, texture, conicarr::TunnelView{}, conicarr::FrameScale{1}, frame,
+                                            conicarr::RowPitch{conicarr::screenColumns * sizeof frame[0]});
+    // Every pixel of the frame is the texel its cell names.
+    bool framed = drawn;
+    for (std::size_t i = 0; i < conicarr::tableCells; ++i)
+        framed = framed && frame[i] == static_cast<std::uint32_t>(tables.depth[i] * 256 + tables.angle[i]);
+    return framed && crcOf(tables.angle) == 0xD0C023BD && crcOf(tables.depth) == 0xB330B699;
 }

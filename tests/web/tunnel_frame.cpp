@@ -69,8 +69,9 @@ int main(int argc, char** argv)
     const std::ptrdiff_t width = std::ptrdiff_t{conicarr::screenColumns} * scale;
     const std::ptrdiff_t height = std::ptrdiff_t{conicarr::screenRows} * scale;
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(width * height));
-    conicarr::drawTunnel(tables, texture.data(), conicarr::TunnelView{turn, move, rowsPerDepth}, scale, frame.data(),
-                         width);
+    conicarr::drawTunnel(tables, texture.data(), conicarr::TunnelView{turn, move, rowsPerDepth},
+                         conicarr::FrameScale{scale}, frame.data(),
+                         conicarr::RowPitch{width * static_cast<std::ptrdiff_t>(sizeof frame[0])});
 
     std::FILE* out = std::fopen(argv[7], "wb");
     if (out == nullptr)

@@ -1,13 +1,20 @@
 // The array file "conicarr.arr": the angle table at offset 0, the depth table
 // at offset 64,000, raw bytes, no header. 128,000 bytes when created here.
 //
-// Built with emscripten, these functions work on emscripten's own file
+// Built with emscripten, the file functions work on emscripten's own file
 // system (in memory unless the program mounts another); a program linked
-// with -sFILESYSTEM=0, as the page in web/ is, has none for them, and takes
-// the 128,000 bytes to and from the tables itself.
+// with -sFILESYSTEM=0, as the page in web/ is, has none for them: it loads
+// the bytes it holds with loadConicArrayFromMemory.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#if __has_include(<version>)
+#include <version>
+#endif
+#if defined(__cpp_lib_span)
+#include <span>
+#endif
 
 #include <conicarr/conic_export.h>
 #include <conicarr/conic_tables.h>
@@ -77,7 +84,10 @@ CONICARR_API ArrayFileStream openConicArray(const char* path = conicArrayName);
 // True when descriptor is open on the very regular file the stream holds
 // (the same device and inode; on Windows the same volume and file index):
 // anything written to it would land inside the tables. False for a device
-// and for a stream that holds no file.
+// and for a stream that holds no file. For a program that writes its own
+// standard output beside the array file, as conicarr does: asked before it
+// writes, it can refuse a shell's "> conicarr.arr" instead of printing
+// into the tables it is about to save.
 CONICARR_API bool holdsSameFile(const ArrayFileStream& stream, int descriptor);
 
 // Writes the angle table, then the depth table, each as one 64,000-byte
@@ -94,8 +104,20 @@ CONICARR_API ArrayFileStatus saveConicArray(ArrayFileStream& stream, const Conic
 CONICARR_API ArrayFileStatus loadConicArray(const char* path, ConicTables& tables);
 
 // loadConicArray from a descriptor already open for reading, standard input
-// say, from where it stands; the descriptor stays open.
+// say, from where it stands; the descriptor stays open. Exactly 128,000
+// bytes are taken, so whatever follows in a pipe is left for the next reader.
 CONICARR_API ArrayFileStatus readConicArray(int descriptor, ConicTables& tables);
+
+// loadConicArray from the size bytes at data, a file already in memory: the
+// first 128,000 are the tables and the rest is not read; fewer give
+// shortFile with size, and the tables are left as they were.
+CONICARR_API ArrayFileStatus loadConicArrayFromMemory(const void* data, std::size_t size, ConicTables& tables);
+#if defined(__cpp_lib_span)
+inline ArrayFileStatus loadConicArrayFromMemory(std::span<const std::uint8_t> bytes, ConicTables& tables)
+{
+    return loadConicArrayFromMemory(bytes.data(), bytes.size(), tables);
+}
+#endif
 
 inline ArrayFileStream::ArrayFileStream(ArrayFileStream&& other) noexcept : fd_(other.fd_), status_(other.status_)
 {

@@ -2,8 +2,10 @@
 // samples along each, the last sample to reach a cell giving its values.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include <conicarr/conic_export.h>
 #include <conicarr/conic_tables.h>
@@ -34,6 +36,34 @@ inline constexpr bool takesDirection =
     std::is_invocable_v<Report&, int> &&
     !std::is_same_v<std::remove_cv_t<std::remove_reference_t<Report>>, DirectionDone>;
 
+// The type a callable takes the direction as, where it names one (a
+// function, or a class with one call operator): the direction is converted
+// to it explicitly, so that a callable taking std::size_t, say, meets no
+// implicit conversion of the int. A template call operator takes the int.
+template <typename Signature>
+struct ParameterOf {
+    using type = int;
+};
+template <typename Result, typename Parameter>
+struct ParameterOf<std::function<Result(Parameter)>> {
+    using type = std::remove_cv_t<std::remove_reference_t<Parameter>>;
+};
+template <typename Report, typename = void>
+struct DirectionType {
+    using type = int;
+};
+template <typename Report>
+struct DirectionType<Report, std::void_t<decltype(std::function{std::declval<Report&>()})>> {
+    using Named = typename ParameterOf<decltype(std::function{std::declval<Report&>()})>::type;
+    using type = std::conditional_t<std::is_arithmetic_v<Named>, Named, int>;
+};
+
+template <typename Report>
+void callWithDirection(Report& report, int direction)
+{
+    report(static_cast<typename DirectionType<Report>::type>(direction));
+}
+
 }  // namespace detail
 
 // Reports to a callable the caller holds: a lambda, a function object or a
@@ -51,7 +81,7 @@ DirectionDone reportTo(Report& report)
     if constexpr (std::is_function_v<Report>) {
         // A function lives for the whole program; only its address is held.
         return DirectionDone{[](void* context, int direction) noexcept {
-                                 (*reinterpret_cast<Report*>(context))(direction);
+                                 detail::callWithDirection(*reinterpret_cast<Report*>(context), direction);
                              },
                              reinterpret_cast<void*>(&report)};
     } else {
@@ -60,7 +90,9 @@ DirectionDone reportTo(Report& report)
                 return DirectionDone{};
         }
         using Callable = std::remove_const_t<Report>;
-        return DirectionDone{[](void* context, int direction) noexcept { (*static_cast<Report*>(context))(direction); },
+        return DirectionDone{[](void* context, int direction) noexcept {
+                                 detail::callWithDirection(*static_cast<Report*>(context), direction);
+                             },
                              const_cast<Callable*>(std::addressof(report))};
     }
 }

@@ -1,9 +1,11 @@
 // The library's version, the project's own (the build checks that the two
 // agree). The major version changes with every change that breaks source
 // or binary compatibility: 2.0 put the API in namespace conicarr and changed
-// what the array file's functions return.
+// what the array file's functions return; 3.0 refused reportTo of a
+// temporary and gave drawTunnel its scale and row pitch in bytes as types
+// of their own. drawTunnel exists from 3.0 on.
 #pragma once
 
-#define CONICARR_VERSION_MAJOR 2
+#define CONICARR_VERSION_MAJOR 3
 #define CONICARR_VERSION_MINOR 0
 #define CONICARR_VERSION_PATCH 0

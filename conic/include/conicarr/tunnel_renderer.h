@@ -21,22 +21,38 @@ struct TunnelView {
     int rowsPerDepth = 1;  // texture rows per unit of depth
 };
 
-// pixel (px, py) of the 320*scale x 200*scale frame, at pixels[py * stride + px], is
-// texture[((depth * rowsPerDepth + move) & 255) * 256 + ((angle + turn) & 255)] of the cell (px / scale, py / scale).
+// How many pixels across and down each cell becomes: the frame is
+// 320 * factor x 200 * factor pixels.
+struct FrameScale {
+    constexpr explicit FrameScale(int times) : factor(times) {}
+    int factor;
+};
+
+// The distance in bytes from the start of one row of pixels to the next,
+// as SDL's pitch and stb's stride_in_bytes give it.
+struct RowPitch {
+    constexpr explicit RowPitch(std::ptrdiff_t inBytes) : bytes(inBytes) {}
+    std::ptrdiff_t bytes;
+};
+
+// Pixel (px, py) of the frame, at byte py * pitch + px * sizeof(pixel) of
+// pixels, is texture[((depth * rowsPerDepth + move) & 255) * 256 +
+// ((angle + turn) & 255)] of the cell (px / scale, py / scale). The bytes
+// between the end of the frame's row and the pitch are left as they are.
 //
-// stride is in pixels, at least 320 * scale; pixels between 320 * scale and
-// stride in a row are left as they are. A scale below 1 draws nothing.
+// Returns false, drawing nothing, when the scale is below 1 or the pitch is
+// shorter than a row of the frame or not a whole number of pixels.
 // 32-bit texels fit any pixel format; 8-bit ones make palette pictures.
-CONICARR_API void drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const TunnelView& view, int scale,
-                             std::uint32_t* pixels, std::ptrdiff_t stride);
-CONICARR_API void drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const TunnelView& view, int scale,
-                             std::uint8_t* pixels, std::ptrdiff_t stride);
+CONICARR_API bool drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const TunnelView& view,
+                             FrameScale scale, std::uint32_t* pixels, RowPitch pitch);
+CONICARR_API bool drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const TunnelView& view,
+                             FrameScale scale, std::uint8_t* pixels, RowPitch pitch);
 
 // 8-bit texels shaded by depth, for a palette picture that darkens toward
 // the far end: the pixel is shades[depth * 256 + texel], the cell's own depth
 // (not the texture row, which moves) picking how the texel looks there.
 // shades holds 256 x 256 entries, a row for every depth a byte can hold.
-CONICARR_API void drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const std::uint8_t* shades,
-                             const TunnelView& view, int scale, std::uint8_t* pixels, std::ptrdiff_t stride);
+CONICARR_API bool drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const std::uint8_t* shades,
+                             const TunnelView& view, FrameScale scale, std::uint8_t* pixels, RowPitch pitch);
 
 }  // namespace conicarr
