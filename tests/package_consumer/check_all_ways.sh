@@ -261,6 +261,8 @@ for kind in static shared; do
     cflags=$(pkg-config --cflags conicarr | sed 's/ *$//')
     libs=$(pkg-config --libs conicarr | sed 's/ *$//')
     [ "$(pkg-config --variable=cxx_standard conicarr)" = c++17 ] || fail "conicarr.pc names no cxx_standard c++17"
+    version=$(sed -n 's/^project(conicarr VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+    [ "$(pkg-config --modversion conicarr)" = "$version" ] || fail "conicarr.pc says $(pkg-config --modversion conicarr), not $version"
     case " $cflags " in *" -std="*) fail "conicarr.pc's Cflags carry a standard: $cflags" ;; esac
     want="-L$libdir -lconicarr"
     [ "$kind" = shared ] && want+=" -Wl,-rpath,$libdir"
