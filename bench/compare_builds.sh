@@ -35,7 +35,7 @@ echo "other: $other"
 # timing only buildConicTables (its 15 repetitions, short ones), which
 # then times the first call in 31 fresh processes.
 bench() {
-    "${pin[@]}" "$1/bench/conic_bench" --benchmark_filter='^BM_buildConicTables/' --benchmark_min_time=0.05 |
+    "${pin[@]}" "$1/bench/conic_bench" --benchmark_filter='^BM_buildConicTables/' --benchmark_min_time=0.05 2>/dev/null |
         sed -n 's/^buildConicTables, first call in a fresh process: \([0-9.]*\) us.*warm: \([0-9.]*\) us.*/\1 \2/p'
 }
 
