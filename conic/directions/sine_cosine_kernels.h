@@ -8,6 +8,19 @@
 // the tables allow there. Then fdlibm's minimax polynomials for sin t and
 // cos t on [-pi/4, pi/4], the cosine summed as 1 - t^2/2 with that sum's
 // rounding error carried, and the quadrant of n placing them.
+//
+// The polynomials' coefficients and their evaluation are fdlibm's
+// (k_sin.c, k_cos.c), whose notice follows, as its terms ask; NOTICE at the
+// top of the tree carries it too.
+//
+// ====================================================
+// Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
+//
+// Developed at SunPro, a Sun Microsystems, Inc. business.
+// Permission to use, copy, modify, and distribute this
+// software is freely granted, provided that this notice
+// is preserved.
+// ====================================================
 
 #pragma once
 
