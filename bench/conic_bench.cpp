@@ -274,5 +274,12 @@ int main(int argc, char** argv)
             std::printf("; %.2fx the portable kernel", portable->second / fast->second);
         std::printf(")\n");
     }
+    // The fair baseline: the straightforward sweep written for speed
+    // (demo_sweep.cpp), the radii once and no bounds test past the screen.
+    const auto build = reporter.medians.find("BM_buildConicTables");
+    const auto demo = reporter.medians.find("BM_demoSweep");
+    if (build != reporter.medians.end() && demo != reporter.medians.end() && build->second > 0)
+        std::printf("buildConicTables: %.2fx faster than the demo sweep (medians %.0f us, %.0f us)\n",
+                    demo->second / build->second, build->second, demo->second);
     return 0;
 }

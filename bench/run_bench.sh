@@ -83,6 +83,7 @@ speedup=$(sed -n 's/^buildConicTables: \([0-9.]*\)x faster.*/\1/p' "$scratch/ben
 medians=$(sed -n 's/^buildConicTables: .*(medians \([0-9]*\) us, \([0-9]*\) us.*/\1 us against \2 us/p' "$scratch/bench.txt")
 cold=$(sed -n 's/^buildConicTables, first call in a fresh process: \(.*\)/\1/p' "$scratch/bench.txt")
 portable=$(sed -n 's/^portable kernel: \([0-9.]*\)x faster.*/\1/p' "$scratch/bench.txt")
+demo=$(sed -n 's/^buildConicTables: \([0-9.]*\)x faster than the demo sweep (medians \([0-9]*\) us, \([0-9]*\) us.*/\1x (\2 us against \3 us)/p' "$scratch/bench.txt")
 
 if ! command -v hyperfine >/dev/null; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
@@ -169,6 +170,8 @@ echo "== summary"
 echo "machine: $machine; the measured programs $pinned"
 echo "buildConicTables ($kernel kernel), warm, against the straightforward sweep, medians of 15 repetitions in one process:"
 echo "    ${speedup}x (${medians}; target at least 12x)"
+echo "buildConicTables against the straightforward sweep written for speed (bench/demo_sweep.cpp), the same way:"
+echo "    ${demo}"
 echo "buildConicTables, first call in a fresh process: ${cold}"
 echo "portable kernel against the straightforward sweep, the same way: ${portable}x (target at least 3x)"
 echo "whole run of conicarr against the floor (the same run, system calls and writes, the tables prefaulted and written, not computed),"

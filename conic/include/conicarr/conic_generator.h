@@ -19,11 +19,12 @@ namespace conicarr {
 // The build allocates nothing: its direction and reciprocal tables, 64 KiB,
 // are on the caller's stack, so two threads may build at once, each on its
 // own tables. A thread that builds needs buildStackBytes of stack for the
-// build, beyond what it uses itself. Measured below the caller's frame by
-// painting the stack (tests/build_stack_test.cpp prints it): 67,824 bytes on
-// x86-64 with GCC 12 (79,808 at -O0), 68,224 with Clang 14, 68,472 on 32-bit
-// x86, 65,884 on aarch64 and 68,096 on Windows x86-64. The test checks that
-// a thread of buildStackBytes builds the tables on x86-64.
+// build, beyond what it uses itself (tests/build_stack_test.cpp measures
+// what a build takes and builds in a thread of that size).
+//
+// The build runs under round-to-nearest with every floating-point exception
+// masked and no flush to zero, whatever mode the caller has set, and gives
+// the caller's mode back on return and for each progress call.
 CONICARR_API void buildConicTables(ConicTables& tables, const DirectionDone& progress = {});
 inline constexpr std::size_t buildStackBytes = 96 * 1024;
 
