@@ -13,6 +13,9 @@ const SweepKernel* const builtKernels[builtKernelCount] = {
 #if CONIC_BUILDS_NEON
     &neonKernel,
 #endif
+#if CONIC_BUILDS_WASM_SIMD
+    &wasmSimdKernel,
+#endif
 };
 
 const SweepKernel& bestSweepKernel()

@@ -18,6 +18,11 @@
 #else
 #define CONIC_BUILDS_NEON 0
 #endif
+#if defined(__wasm_simd128__)
+#define CONIC_BUILDS_WASM_SIMD 1
+#else
+#define CONIC_BUILDS_WASM_SIMD 0
+#endif
 
 namespace conicarr::detail {
 
@@ -32,9 +37,13 @@ extern const SweepKernel avx2Kernel;  // x86 processors with AVX2
 #if CONIC_BUILDS_NEON
 extern const SweepKernel neonKernel;  // aarch64, where NEON is always there
 #endif
+#if CONIC_BUILDS_WASM_SIMD
+extern const SweepKernel wasmSimdKernel;  // WebAssembly built with SIMD128
+#endif
 
 // Every kernel of this build, the portable one first, then by speed.
-inline constexpr int builtKernelCount = 1 + CONIC_BUILDS_SSE41 + CONIC_BUILDS_AVX2 + CONIC_BUILDS_NEON;
+inline constexpr int builtKernelCount = 1 + CONIC_BUILDS_SSE41 + CONIC_BUILDS_AVX2 + CONIC_BUILDS_NEON +
+                                        CONIC_BUILDS_WASM_SIMD;
 extern const SweepKernel* const builtKernels[builtKernelCount];
 
 // The fastest kernel this processor supports; buildConicTables uses it.
