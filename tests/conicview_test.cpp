@@ -795,7 +795,8 @@ TEST(Conicview, PrintsEachPathOnceItsPictureIsInPlace)
 }
 
 // Each refusal is one line naming what was refused, status 1, and no
-// picture, whole or partial, left behind.
+// picture, whole or partial, nor its temporary file left behind: not even
+// where the picture was written whole and only the rename into place failed.
 TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
 {
     struct Case {
@@ -821,6 +822,8 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         {"missing directory", {"-o", "nowhere"}, reason("nowhere", ENOENT)},
         {"directory not writable", {"-o", "sealed"}, reason("sealed", EACCES), true},
         {"picture cannot be written whole", {}, reason("conic-angle.png", EFBIG), false, 4096},
+        // The picture is written whole, and the rename into place fails.
+        {"a directory in a picture's place", {"-o", "blocked"}, reason("blocked/conic-angle.png", EISDIR)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -831,6 +834,7 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         writeFile(dir.path / "short.arr", std::string(1000, 'x'));
         writeFile(dir.path / "empty.arr", "");
         fs::create_directory(dir.path / "adir");
+        fs::create_directories(dir.path / "blocked" / "conic-angle.png");
         fs::create_directory(dir.path / "sealed");
         fs::permissions(dir.path / "sealed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                                  fs::perms::group_exec | fs::perms::others_read |
@@ -848,6 +852,7 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(entriesOf(dir.path), before);
         EXPECT_TRUE(fs::is_empty(dir.path / "sealed"));
+        EXPECT_EQ(entriesOf(dir.path / "blocked"), std::set<std::string>{"conic-angle.png"});
     }
 }
 
