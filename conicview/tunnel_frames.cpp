@@ -11,6 +11,7 @@ namespace {
 constexpr int ringRows = ringDepths * rowsPerDepth;  // 32 texture rows
 constexpr int sectorColumns = textureSide / tunnelSectors;
 static_assert(textureSide % ringRows == 0, "the rings wrap with the texture");
+static_assert(jointColumns < sectorColumns / 2, "a joint is a line along the sector, not a part of it");
 
 // The still frame: half a sector's turn puts the sectors' edges at 45
 // degrees from the axes.
@@ -39,19 +40,27 @@ constexpr int depthStep(int count)
     return std::max(1, ringDepths / count);
 }
 
+constexpr int turnStep(int count)
+{
+    return count >= firstTurningCount ? textureSide / count : 0;
+}
+
 constexpr bool allCountsLoop()
 {
     for (int count = minAnimationFrames; count <= maxAnimationFrames; count *= 2)
-        if (textureSide % count != 0 || count * depthStep(count) % ringDepths != 0 || 4 * depthStep(count) > ringDepths)
+        if (count * turnStep(count) % textureSide != 0 || count * depthStep(count) % ringDepths != 0 ||
+            4 * depthStep(count) > ringDepths || 4 * turnStep(count) > textureSide)
             return false;
     return true;
 }
 static_assert(allCountsLoop(), "every count turns whole units, steps at most a quarter ring and loops");
 
-// The texel at a texture row and column: its kind, 0 to 7.
+// The texel at a texture row and column: its kind, 0 to 7. A sector's
+// first jointColumns columns are its joint, dark whatever the row.
 int texelAt(int row, int column)
 {
-    const int dark = (row / (ringRows / 2)) & 1;
+    const bool joint = column % sectorColumns < jointColumns;
+    const int dark = joint ? 1 : (row / (ringRows / 2)) & 1;
     return 2 * (column / sectorColumns) + dark;
 }
 
@@ -120,8 +129,7 @@ bool isAnimationFrameCount(int count)
 TunnelView tunnelView(int f, int count)
 {
     // The rings come toward the viewer, to greater depths, as the move falls.
-    return TunnelView{stillTurn + f * (textureSide / count), stillMove - f * depthStep(count) * rowsPerDepth,
-                      rowsPerDepth};
+    return TunnelView{stillTurn + f * turnStep(count), stillMove - f * depthStep(count) * rowsPerDepth, rowsPerDepth};
 }
 
 Picture tunnelPicture(const ConicTables& tables)

@@ -12,11 +12,14 @@
 
 // The texture: rings along the tunnel, a light and a dark one in turn, and
 // round it four sectors of different hue, so that the pattern comes back
-// only after a whole turn. Each of its eight kinds of texel is shaded by the
-// cell's depth to tunnelShades levels, black at the far end: a frame's pixels
-// are indices into a palette of exactly those colours, which leaves a GIF
-// one index for transparency.
+// only after a whole turn. Each sector has a joint along the tunnel at its
+// edge, jointColumns wide, in its dark hue, which the rings leave alone.
+// Each of its eight kinds of texel is shaded by the cell's depth to
+// tunnelShades levels, black at the far end: a frame's pixels are indices
+// into a palette of exactly those colours, which leaves a GIF one index for
+// transparency.
 inline constexpr int tunnelSectors = 4;
+inline constexpr int jointColumns = 4;
 inline constexpr int tunnelTexels = 2 * tunnelSectors;
 inline constexpr int tunnelShades = 31;
 inline constexpr int tunnelColours = tunnelTexels * tunnelShades;  // 248
@@ -42,11 +45,19 @@ inline constexpr int maxAnimationFrames = 256;
 inline constexpr const char* animationFrameCounts = "4, 8, 16, 32, 64, 128 or 256";
 bool isAnimationFrameCount(int count);
 
-// Frame f of count. Each frame turns the texture 256 / count units and
-// moves the rings toward the viewer by the least whole depth step that lets
-// count steps come back to the first frame: one step (an eighth of the
-// spacing), or two (a quarter) for 4 frames. The loop is one whole turn, so
-// no two of its frames are alike.
+// Frame f of count. Each frame moves the rings toward the viewer by the
+// least whole depth step that lets count steps come back to the first
+// frame: one step (an eighth of the spacing), or two (a quarter) for 4
+// frames; the loop moves a whole ring or more, so no two of its frames are
+// alike. From firstTurningCount frames on, each frame also turns the
+// texture 256 / count units, a whole turn over the loop. A shorter loop
+// does not turn: its turn would be a sector or half of one a frame, which
+// changes the hue of every pixel or of most. So at every count at most half
+// of the pixels change from one frame to the next, the last back to the
+// first included (tests/conicview_test.cpp); with 4 frames that rests on
+// the joints, since every pixel of the rings changes in two of the four
+// steps.
+inline constexpr int firstTurningCount = 16;
 conicarr::TunnelView tunnelView(int f, int count);
 
 // The still tunnel picture: the animation's first frame, at scale 1.

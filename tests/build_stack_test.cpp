@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "internal/kernel_choice.h"
+#include "expected_choice.h"
 #include "table_checks.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -100,6 +101,7 @@ TEST(BuildStack, AThreadWithTheStackTheHeaderNamesBuildsTheTables)
         Build build;
     };
     std::vector<Case> cases{{"buildConicTables", {nullptr, InnerCellSolver::oneAtATime, &tables, 0}}};
+    EXPECT_EQ(supportedListsDiffer(), "");
     for (const SweepKernel* kernel : supportedKernels())
         for (const InnerCellSolver solver : supportedSolvers())
             cases.push_back({std::string(kernel->name) + ", " + solverName(solver), {kernel, solver, &tables, 0}});

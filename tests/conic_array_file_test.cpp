@@ -15,11 +15,13 @@
 #include <span>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <thread>
+#include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
+#include "bounded_thread.h"
 #include "program_runner.h"
 #include "table_checks.h"
 
@@ -115,34 +117,57 @@ TEST(ArrayFileStream, OpensEveryDescriptorCloseOnExec)
     const fs::path fifo = dir.path / "fifo.arr";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     static ConicTables loaded;
-    ArrayFileStatus load{streamNotOpen};
-    std::thread loader([&] { load = loadConicArray(fifo.c_str(), loaded); });
+    // Shared with the loader, which outlives the test if it never ends.
+    const auto load = std::make_shared<ArrayFileStatus>(ArrayFileStatus{streamNotOpen});
+    const std::string fifoPath = fifo.string();
+    int writer = -1;
+    // Released, the load's open meets a writer and its read the end of the
+    // file, however far the test got.
+    BoundedThread loader([load, fifoPath] { *load = loadConicArray(fifoPath.c_str(), loaded); },
+                         [&writer, fifoPath] {
+                             if (writer >= 0)
+                                 close(std::exchange(writer, -1));
+                             const int passing = open(fifoPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                             if (passing >= 0)
+                                 close(passing);
+                         });
     // The loader's open returns once a writer comes; O_NONBLOCK fails with
     // ENXIO until then, so the writer opens only after the reader has.
-    int writer = -1;
-    while ((writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO)
-        std::this_thread::yield();
-    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            writer = open(fifoPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return writer >= 0 || errno != ENXIO;
+        },
+        "the load to open the FIFO"));
+    ASSERT_GE(writer, 0) << std::strerror(errno);
     // The reader's number is in the table a moment after its open met ours.
     std::vector<int> fds;
-    while ((fds = descriptorsOn(fifo)).size() < 2)
-        std::this_thread::yield();
+    ASSERT_TRUE(waitUntil([&] { return (fds = descriptorsOn(fifo)).size() >= 2; }, "the load's descriptor"));
     for (const int fd : fds) {
         if (fd != writer) {
             EXPECT_TRUE(closedOnExec(fd)) << "the load's descriptor " << fd;
         }
     }
-    fcntl(writer, F_SETFL, 0);
+    // Written without blocking, so that a load that stopped reading fails
+    // the wait rather than hanging it; a load that gave up leaves no reader:
+    // a failed write, not the end of the test program.
     const ConicTables& t = builtTables();
-    // A load that gave up early leaves no reader: a failed write, not the
-    // end of the test program.
+    const auto* bytes = reinterpret_cast<const char*>(&t);
+    std::size_t written = 0;
     const auto action = std::signal(SIGPIPE, SIG_IGN);
-    const ssize_t written = write(writer, &t, sizeof t);
+    waitUntil(
+        [&] {
+            const ssize_t n = write(writer, bytes + written, sizeof t - written);
+            if (n > 0)
+                written += static_cast<std::size_t>(n);
+            return written == sizeof t || (n < 0 && errno != EAGAIN);
+        },
+        "the load to read the tables");
     std::signal(SIGPIPE, action);
-    close(writer);
-    loader.join();
-    EXPECT_EQ(written, static_cast<ssize_t>(sizeof t));
-    EXPECT_TRUE(load.ok());
+    close(std::exchange(writer, -1));
+    EXPECT_TRUE(loader.join());
+    EXPECT_EQ(written, sizeof t);
+    EXPECT_TRUE(load->ok());
     EXPECT_EQ(firstDifference(loaded, t), "");
 }
 
@@ -262,6 +287,50 @@ TEST(LoadConicArray, ReadsTheFirst128000BytesOrSaysWhatIsWrong)
     EXPECT_EQ(loadConicArray((dir.path / "missing.arr").c_str(), loaded).error, ENOENT);
 }
 
+// On a pipe, from which a read takes whatever is there up to what it asks,
+// the load takes exactly the 128,000 bytes and leaves what follows for the
+// next reader, as when the tables come first on a program's standard input.
+TEST(LoadConicArray, TakesExactlyTheTablesFromAPipe)
+{
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    // Room for all of it, so that it is written before the load reads.
+    ASSERT_GE(fcntl(fds[1], F_SETPIPE_SZ, 2 * static_cast<int>(conicArrayBytes)),
+              static_cast<int>(conicArrayBytes) + 4096);
+    const ConicTables& t = builtTables();
+    const std::string after = "what follows the tables";
+    ASSERT_EQ(write(fds[1], &t, sizeof t), static_cast<ssize_t>(sizeof t));
+    ASSERT_EQ(write(fds[1], after.data(), after.size()), static_cast<ssize_t>(after.size()));
+    close(fds[1]);
+    static ConicTables loaded;
+    const ArrayFileStatus load = readConicArray(fds[0], loaded);
+    EXPECT_TRUE(load.ok()) << arrayFileMessage(load).text;
+    EXPECT_EQ(firstDifference(loaded, t), "");
+    std::string left;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        left.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    EXPECT_EQ(left, after);
+}
+
+// The two ends of a pipe, each closed once.
+struct Pipe {
+    int readEnd = -1;
+    int writeEnd = -1;
+    void closeWriteEnd()
+    {
+        if (writeEnd >= 0)
+            close(std::exchange(writeEnd, -1));
+    }
+    ~Pipe()
+    {
+        closeWriteEnd();
+        if (readEnd >= 0)
+            close(readEnd);
+    }
+};
+
 // A pipe whose writer is slower than the reader: the first read returns the
 // 64,000 bytes already there, and the load must go on reading until the
 // rest comes. The writer sends the rest only once the pipe is empty, that
@@ -269,24 +338,31 @@ TEST(LoadConicArray, ReadsTheFirst128000BytesOrSaysWhatIsWrong)
 // short every time.
 TEST(LoadConicArray, ReadsOnPastAShortRead)
 {
+    // Shared with the reader, which outlives the test if it never ends.
+    const auto pipe = std::make_shared<Pipe>();
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    ASSERT_GE(fcntl(fds[1], F_SETPIPE_SZ, 65536), 65536);
+    pipe->readEnd = fds[0];
+    pipe->writeEnd = fds[1];
+    ASSERT_GE(fcntl(pipe->writeEnd, F_SETPIPE_SZ, 65536), 65536);
     const ConicTables& t = builtTables();
     const auto* bytes = reinterpret_cast<const char*>(&t);
-    ASSERT_EQ(write(fds[1], bytes, 64000), 64000);
+    ASSERT_EQ(write(pipe->writeEnd, bytes, 64000), 64000);
     static ConicTables loaded;
-    ArrayFileStatus load{streamNotOpen};
-    std::thread reader([&] { load = readConicArray(fds[0], loaded); });
-    for (int held = 1; held > 0;) {
-        ASSERT_EQ(ioctl(fds[1], FIONREAD, &held), 0);
-        std::this_thread::yield();
-    }
-    ASSERT_EQ(write(fds[1], bytes + 64000, sizeof t - 64000), static_cast<ssize_t>(sizeof t - 64000));
-    close(fds[1]);
-    reader.join();
-    close(fds[0]);
-    EXPECT_TRUE(load.ok()) << arrayFileMessage(load).text;
+    const auto load = std::make_shared<ArrayFileStatus>(ArrayFileStatus{streamNotOpen});
+    // Released, the reader meets the end of the file.
+    BoundedThread reader([pipe, load] { *load = readConicArray(pipe->readEnd, loaded); },
+                         [pipe] { pipe->closeWriteEnd(); });
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            int held = -1;
+            return ioctl(pipe->writeEnd, FIONREAD, &held) == 0 && held == 0;
+        },
+        "the load's first read"));
+    ASSERT_EQ(write(pipe->writeEnd, bytes + 64000, sizeof t - 64000), static_cast<ssize_t>(sizeof t - 64000));
+    pipe->closeWriteEnd();
+    EXPECT_TRUE(reader.join());
+    EXPECT_TRUE(load->ok()) << arrayFileMessage(*load).text;
     EXPECT_EQ(firstDifference(loaded, t), "");
 }
 

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <span>
 #include <sys/ioctl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -218,61 +220,70 @@ TEST(ConicarrRun, CreatesTheFileWithMode0644)
     EXPECT_EQ(static_cast<mode_t>(fs::status(dir.path / "conicarr.arr").permissions()), 0644u);
 }
 
-// The same kind of ELF program as this test: one a preloaded library can
-// reach (not a 32-bit build, nor one run through qemu or a script).
-bool isNativeProgram(const fs::path& program)
-{
-    const std::string ours = readFile("/proc/self/exe").substr(0, 20);
-    const std::string theirs = readFile(program).substr(0, 20);
-    return ours.size() == 20 && theirs.size() == 20 &&
-           theirs.starts_with(
-               "\x7f"
-               "ELF") &&
-           ours.compare(4, 2, theirs, 4, 2) == 0 && ours.compare(18, 2, theirs, 18, 2) == 0;
-}
-
 // A close that fails, the last word a network file system may have on a
 // lost write, is a failed save like any other.
 TEST(ConicarrRun, ReportsACloseThatFails)
 {
-    if (!isNativeProgram(programPath()))
-        GTEST_SKIP() << programPath() << " is not a native program a library can be preloaded into";
+    const std::string preload = preloadFor(CLOSE_FAILS_WITH_EIO);
+    if (preload.empty())
+        GTEST_SKIP() << programPath() << " is not a native program, and CONICARR_PRELOAD_DIR names no library for it";
     ScratchDir dir;
     RunOptions options;
-    options.environment = {std::string("LD_PRELOAD=") + CLOSE_FAILS_WITH_EIO, "ASAN_OPTIONS=verify_asan_link_order=0"};
+    options.environment = {"LD_PRELOAD=" + preload, "ASAN_OPTIONS=verify_asan_link_order=0"};
     const RunResult run = runProgram(dir.path, options);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, failedConsole);
     EXPECT_EQ(run.err, std::string("conicarr: conicarr.arr: ") + std::strerror(EIO) + "\n");
 }
 
-// Every write cut to at most 4,096 bytes, as a pipe or a network file system
-// may: the loop over short writes still saves the exact tables.
-TEST(ConicarrRun, SavesTheTablesThroughShortWrites)
+// Writes that fall short or are interrupted, as a pipe, a network file
+// system, a console or a signal may make them: the run writes on until each
+// is whole, and the console and the file get every byte.
+TEST(ConicarrRun, WritesWholeThroughShortAndInterruptedWrites)
 {
-    if (!isNativeProgram(programPath()))
-        GTEST_SKIP() << programPath() << " is not a native program a library can be preloaded into";
-    ScratchDir dir;
-    ScratchDir countDir;
-    const fs::path count = countDir.path / "cut writes";
-    RunOptions options;
-    options.environment = {std::string("LD_PRELOAD=") + SHORT_WRITES, "SHORT_WRITES_COUNT=" + count.string(),
-                           "ASAN_OPTIONS=verify_asan_link_order=0"};
-    const RunResult run = runProgram(dir.path, options);
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, savedConsole);
-    EXPECT_EQ(run.err, "");
-    const std::string file = readFile(dir.path / "conicarr.arr");
-    EXPECT_EQ(file.size(), arrayBytes);
-    expectTables(file);
-    // Each 64,000-byte table takes 16 writes, of which 15 are cut.
-    EXPECT_GE(std::atoi(readFile(count).c_str()), 30) << "the shim did not cut the array file's writes";
+    const std::string preload = preloadFor(SHORT_WRITES);
+    if (preload.empty())
+        GTEST_SKIP() << programPath() << " is not a native program, and CONICARR_PRELOAD_DIR names no library for it";
+    struct Case {
+        const char* name;
+        std::vector<std::string> settings;
+        int fewestTouched;  // writes the shim must have cut or interrupted
+    };
+    const Case cases[] = {
+        // Each 64,000-byte table takes 16 writes, of which 15 are cut.
+        {"every write cut to 4,096 bytes", {}, 30},
+        // The banner alone is 19 bytes, cut 18 times.
+        {"a console that takes one byte a write", {"SHORT_WRITES_FD=1", "SHORT_WRITES_MOST=1"}, 18},
+        // Each of the 2,057 writes to the console and of the 32 to the file
+        // (cut to 4,096 bytes too), interrupted once.
+        {"every write interrupted once", {"SHORT_WRITES_INTERRUPT=1"}, 2057 + 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        ScratchDir countDir;
+        const fs::path count = countDir.path / "touched writes";
+        RunOptions options;
+        options.environment = {"LD_PRELOAD=" + preload, "SHORT_WRITES_COUNT=" + count.string(),
+                               "ASAN_OPTIONS=verify_asan_link_order=0"};
+        options.environment.insert(options.environment.end(), c.settings.begin(), c.settings.end());
+        const RunResult run = runProgram(dir.path, options);
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out, savedConsole);
+        EXPECT_EQ(run.err, "");
+        const std::string file = readFile(dir.path / "conicarr.arr");
+        EXPECT_EQ(file.size(), arrayBytes);
+        expectTables(file);
+        EXPECT_GE(std::atoi(readFile(count).c_str()), c.fewestTouched) << "the shim did not touch the writes";
+    }
 }
 
 // conicarr > conicarr.arr: the console text would land inside the tables.
 // The program writes to neither, says why and fails; whatever the file held
-// stays. Standard output on anything else, a device that is also the array
-// file's target among them, changes nothing.
+// stays. With standard error closed too, the reason goes nowhere rather
+// than into the file, which could otherwise take standard error's number.
+// Standard output on anything else, a device that is also the array file's
+// target among them, changes nothing.
 TEST(ConicarrRun, RefusesStandardOutputOnTheArrayFile)
 {
     struct Case {
@@ -282,12 +293,15 @@ TEST(ConicarrRun, RefusesStandardOutputOnTheArrayFile)
         const char* stdoutFile;  // relative to the program's directory
         int status;
         std::string err;
+        bool refused = false;  // the file must be as it was
+        bool stderrClosed = false;
     };
     const std::string refused = "conicarr: conicarr.arr: standard output is the array file\n";
     const Case cases[] = {
-        {"a fresh file, as > leaves it", nullptr, nullptr, "conicarr.arr", 1, refused},
-        {"an earlier array, as >> leaves it", "an earlier array", nullptr, "conicarr.arr", 1, refused},
-        {"through a symbolic link", "an earlier array", "real.arr", "real.arr", 1, refused},
+        {"a fresh file, as > leaves it", nullptr, nullptr, "conicarr.arr", 1, refused, true},
+        {"an earlier array, as >> leaves it", "an earlier array", nullptr, "conicarr.arr", 1, refused, true},
+        {"through a symbolic link", "an earlier array", "real.arr", "real.arr", 1, refused, true},
+        {"with standard error closed", "an earlier array", nullptr, "conicarr.arr", 1, "", true, true},
         {"/dev/null both", nullptr, "/dev/null", "/dev/null", 0, ""},
         {"/dev/full both", nullptr, "/dev/full", "/dev/full", 1,
          std::string("conicarr: conicarr.arr: ") + std::strerror(ENOSPC) + "\n"},
@@ -302,10 +316,11 @@ TEST(ConicarrRun, RefusesStandardOutputOnTheArrayFile)
             writeFile(file, c.before);
         RunOptions options;
         options.stdoutFile = c.stdoutFile;
+        options.stderrClosed = c.stderrClosed;
         const RunResult run = runProgram(dir.path, options);
         EXPECT_EQ(run.exitStatus, c.status);
         EXPECT_EQ(run.err, c.err);
-        if (c.err == refused) {
+        if (c.refused) {
             EXPECT_EQ(readFile(file), c.before ? c.before : "");
         }
     }
@@ -339,6 +354,68 @@ TEST(ConicarrRun, TellsTheArrayFileFromAnotherFile)
             expectTables(readFile(dir.path / "conicarr.arr"));
         }
     }
+}
+
+// A tmpfs mount, made and unmade in this test's own mount namespace.
+struct TmpfsMount {
+    fs::path at;
+    bool mounted = false;
+    explicit TmpfsMount(const fs::path& where) : at(where)
+    {
+        fs::create_directory(at);
+        mounted = mount("conicarr-test", at.c_str(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~TmpfsMount()
+    {
+        if (mounted)
+            umount2(at.c_str(), MNT_DETACH);
+    }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+};
+
+// Another file system may number a file as the array file is numbered:
+// standard output there, on a file with conicarr.arr's inode number, is
+// another file, and gets the console as any other does. Two fresh tmpfs
+// mounts give that, each numbering its files from the same start. Mounting
+// needs root (CI runs as root: there a skip would hide the test, so it
+// fails instead).
+TEST(ConicarrRun, TellsTheArrayFileFromAFileOfItsNumberElsewhere)
+{
+    const bool inCi = std::getenv("CI") != nullptr;
+    if (geteuid() != 0 && !inCi)
+        GTEST_SKIP() << "mounting file systems needs root";
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        if (inCi)
+            FAIL() << "no mount namespace of its own: " << std::strerror(errno);
+        GTEST_SKIP() << "no mount namespace of its own: " << std::strerror(errno);
+    }
+    ScratchDir dir;
+    const TmpfsMount arrays(dir.path / "arrays");
+    const TmpfsMount consoles(dir.path / "consoles");
+    ASSERT_TRUE(arrays.mounted && consoles.mounted) << std::strerror(errno);
+    const fs::path file = arrays.at / "conicarr.arr";
+    const fs::path console = consoles.at / "console";
+    writeFile(file, "");
+    writeFile(console, "");
+    struct stat a {};
+    struct stat b {};
+    ASSERT_EQ(stat(file.c_str(), &a), 0);
+    ASSERT_EQ(stat(console.c_str(), &b), 0);
+    ASSERT_NE(a.st_dev, b.st_dev);
+    if (a.st_ino != b.st_ino) {
+        if (inCi)
+            FAIL() << "the two tmpfs mounts numbered their first files " << a.st_ino << " and " << b.st_ino;
+        GTEST_SKIP() << "this kernel's tmpfs numbers files from one counter for every mount";
+    }
+
+    RunOptions options;
+    options.stdoutFile = console;
+    const RunResult run = runProgram(arrays.at, options);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(console), savedConsole);
+    expectTables(readFile(file));
 }
 
 // A FIFO in the file's place is refused at once, nothing written into it; a

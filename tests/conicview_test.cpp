@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <png.h>
@@ -122,6 +123,7 @@ struct Animation {
     std::vector<int> delays;     // hundredths of a second
     std::vector<int> disposals;  // DISPOSE_DO_NOT and the like
     std::vector<Canvas> frames;
+    std::vector<std::vector<std::uint8_t>> indices;  // each frame's pixels as palette indices
 };
 
 Animation decodeGif(const fs::path& path)
@@ -148,6 +150,7 @@ Animation decodeGif(const fs::path& path)
             animation.loopsForever = data.Bytes[0] == 1 && data.Bytes[1] == 0 && data.Bytes[2] == 0;
     }
     Canvas canvas(static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight), nothingShown);
+    std::vector<std::uint8_t> indices(canvas.size(), 0);
     for (int f = 0; f < gif->ImageCount; ++f) {
         const SavedImage& image = gif->SavedImages[f];
         GraphicsControlBlock control{};
@@ -168,9 +171,11 @@ Animation decodeGif(const fs::path& path)
                     continue;
                 const GifColorType c = colours->Colors[index];
                 canvas[at(x, y)] = std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue;
+                indices[at(x, y)] = static_cast<std::uint8_t>(index);
             }
         }
         animation.frames.push_back(canvas);
+        animation.indices.push_back(indices);
         for (int y = 0; y < d.Height; ++y) {
             for (int x = 0; x < d.Width; ++x) {
                 if (control.DisposalMode == DISPOSE_BACKGROUND)
@@ -349,7 +354,9 @@ int ringSpacing(const KindMap& frame)
 // two frames alike, and every step, the one from the last frame back to the
 // first included, the same motion: the rings moved toward the viewer by at
 // least one depth step and at most a quarter of their spacing (so they
-// never seem to stand, invert or go back), and turned by the same amount.
+// never seem to stand, invert or go back), and turned by the same amount,
+// from 16 frames on by at least one unit. And no step strobes: at most half
+// of the pixels change their palette index from one frame to the next.
 TEST(Conicview, AnimatesTheTunnelInASeamlessLoopOfSmallEqualSteps)
 {
     for (const int frames : {4, 8, 16, 32, 64, 128, 256}) {
@@ -395,13 +402,29 @@ TEST(Conicview, AnimatesTheTunnelInASeamlessLoopOfSmallEqualSteps)
         ASSERT_GE(turn, 0) << "no motion takes frame 0 to frame 1";
         EXPECT_GE(steps, 1) << "the step from frame 0 only turns: the rings stand";
         EXPECT_LE(4 * steps, spacing) << "the rings move " << steps << " depth steps a frame, spaced " << spacing;
-        // Round the tunnel too, every count turns the same way, toward
-        // greater angles, by at most a quarter turn a frame.
-        EXPECT_GE(turn, 1) << "the rings do not turn";
+        // Round the tunnel too, from 16 frames on, toward greater angles, by
+        // at most a quarter turn a frame.
+        if (frames >= 16) {
+            EXPECT_GE(turn, 1) << "the rings do not turn";
+        }
         EXPECT_LE(4 * turn, 256) << "a turn of " << turn << " units a frame";
         for (std::size_t f = 1; f < maps.size(); ++f)
             EXPECT_TRUE(movedBy(maps[f], maps[(f + 1) % maps.size()], turn, steps))
                 << "the step from frame " << f << " is not the step from frame 0";
+
+        std::size_t most = 0;
+        for (std::size_t f = 0; f < animation.indices.size(); ++f) {
+            const std::vector<std::uint8_t>& from = animation.indices[f];
+            const std::vector<std::uint8_t>& to = animation.indices[(f + 1) % animation.indices.size()];
+            std::size_t changed = 0;
+            for (std::size_t i = 0; i < from.size(); ++i)
+                changed += from[i] != to[i];
+            most = std::max(most, changed);
+            EXPECT_LE(2 * changed, from.size())
+                << "the step from frame " << f << " changes " << changed << " of " << from.size() << " pixels";
+        }
+        std::printf("%d frames: a step changes at most %.2f%% of the pixels\n", frames,
+                    100.0 * static_cast<double>(most) / (screenColumns * screenRows));
     }
 }
 
@@ -795,7 +818,8 @@ TEST(Conicview, PrintsEachPathOnceItsPictureIsInPlace)
 }
 
 // Each refusal is one line naming what was refused, status 1, and no
-// picture, whole or partial, left behind.
+// picture, whole or partial, nor its temporary file left behind: not even
+// where the picture was written whole and only the rename into place failed.
 TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
 {
     struct Case {
@@ -821,6 +845,8 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         {"missing directory", {"-o", "nowhere"}, reason("nowhere", ENOENT)},
         {"directory not writable", {"-o", "sealed"}, reason("sealed", EACCES), true},
         {"picture cannot be written whole", {}, reason("conic-angle.png", EFBIG), false, 4096},
+        // The picture is written whole, and the rename into place fails.
+        {"a directory in a picture's place", {"-o", "blocked"}, reason("blocked/conic-angle.png", EISDIR)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -831,6 +857,7 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         writeFile(dir.path / "short.arr", std::string(1000, 'x'));
         writeFile(dir.path / "empty.arr", "");
         fs::create_directory(dir.path / "adir");
+        fs::create_directories(dir.path / "blocked" / "conic-angle.png");
         fs::create_directory(dir.path / "sealed");
         fs::permissions(dir.path / "sealed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                                  fs::perms::group_exec | fs::perms::others_read |
@@ -848,6 +875,7 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(entriesOf(dir.path), before);
         EXPECT_TRUE(fs::is_empty(dir.path / "sealed"));
+        EXPECT_EQ(entriesOf(dir.path / "blocked"), std::set<std::string>{"conic-angle.png"});
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "directions/direction_table.h"
 #include "internal/differential_check.h"
+#include "expected_choice.h"
 #include "table_checks.h"
 
 using namespace conicarr;
@@ -43,10 +44,21 @@ TEST(StraightforwardSweep, BuildsTheTablesOfTheirCrc32)
     EXPECT_EQ(crc32Of(referenceTables().depth), depthTableCrc);
 }
 
+// buildConicTables takes the fastest kernel and solver this processor
+// supports, by the compiler's own answer, and the probe finds what that
+// answer says.
+TEST(SweepKernels, TheFastestThisProcessorSupportsIsChosen)
+{
+    EXPECT_EQ(choiceDiffers(), "");
+}
+
 // The differential check the standalone kernel check runs too: every
-// supported kernel with every supported solver.
+// supported kernel with every supported solver. Every loop over those
+// lists first holds them to the compiler's answer, so that a probe that
+// finds less cannot shorten the loop unseen.
 TEST(SweepKernels, EachWithEachSolverMatchesTheStraightforwardSweep)
 {
+    EXPECT_EQ(supportedListsDiffer(), "");
     EXPECT_EQ(&bestSweepKernel(), supportedKernels().kernel[supportedKernels().count - 1]);
     std::vector<std::string> outcomes;
     const int failing = checkEverySupportedPair(
@@ -79,6 +91,7 @@ TEST(SweepKernels, OnScreenCountsArePrefixesThatMoveByOne)
 // innerRadius already holds its final values.
 TEST(SweepKernels, EachMatchesTheStraightforwardSweepOutsideTheInnerCells)
 {
+    EXPECT_EQ(supportedListsDiffer(), "");
     const DirectionTable directions = makeDirectionTable();
     const KernelList list = supportedKernels();
     for (int i = 0; i < list.count; ++i) {
@@ -134,6 +147,7 @@ void applyRuleThrough(WrittenSoFar& w, int a)
 
 TEST(SweepKernels, WriteWhatTheirRuleKeepsDirectionByDirection)
 {
+    EXPECT_EQ(supportedListsDiffer(), "");
     const DirectionTable directions = makeDirectionTable();
     static ConicTables tables;
     static WrittenSoFar written;
@@ -165,6 +179,7 @@ TEST(SweepKernels, WriteWhatTheirRuleKeepsDirectionByDirection)
 // and bottom rows.
 TEST(InnerCells, MatchTheStraightforwardSweepForEachInnerRadius)
 {
+    EXPECT_EQ(supportedListsDiffer(), "");
     const DirectionTable directions = makeDirectionTable();
     for (const InnerCellSolver solver : supportedSolvers()) {
         const std::string name = solverName(solver);

@@ -12,6 +12,7 @@
 
 #include "cpu_features.h"
 #include "directions/direction_table.h"
+#include "expected_choice.h"
 #include "inner_cells/inner_search.h"
 
 using namespace conicarr;
@@ -52,10 +53,14 @@ TEST(InnerCellSearch, LatticeAnglesAreWithinTheirStatedErrorOfAtan2)
 // sample the full search finds, and the step settles all but a few of the
 // cells it is given: were its walk to the highest candidate left out, or
 // wrong, cells would settle wrongly or fall through to the full search.
+// Skipped only where the compiler too finds no AVX2.
 TEST(InnerCellSearch, FourAtATimeSettlesCellsAsTheFullSearchDoes)
 {
-    if (!hasCpuFeatures(cpuAvx2))
+    if (!hasCpuFeatures(cpuAvx2)) {
+        if (expectedCpuFeatures() & cpuAvx2)
+            FAIL() << "the compiler finds AVX2 and POPCNT, the library's probe does not";
         GTEST_SKIP() << "this processor has no AVX2";
+    }
     const DirectionTable directions = makeDirectionTable();
     DirectionTable inverses;
     for (std::size_t a = 0; a < inverses.size(); ++a)

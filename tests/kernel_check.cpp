@@ -2,14 +2,19 @@
 // that a cross build runs it too, under its emulator: the straightforward
 // sweep against the defining CRC-32s, every supported kernel and solver
 // against the straightforward sweep, the on-screen counts the kernels rest
-// on, and the tables under every floating-point mode a caller may set. Status 0 when all is exact.
+// on, and the tables under every floating-point mode a caller may set; and
+// the kernel and solver chosen, against the compiler's own answer for this
+// processor. Status 0 when all is exact and the choice right.
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "float_modes.h"
 #include "internal/defining_crcs.h"
 #include "internal/differential_check.h"
 #include "internal/straightforward_sweep.h"
+#include "expected_choice.h"
 
 using namespace conicarr::detail;
 
@@ -25,6 +30,31 @@ void print(const PairOutcome& outcome, void*)
     else
         std::printf("kernel %s, inner cells %s: %d cells differ, the first (%d, %d)\n", outcome.kernel->name,
                     solverName(outcome.solver), outcome.differing, outcome.firstX, outcome.firstY);
+}
+
+// The kernel and solver buildConicTables uses: the fastest this processor
+// supports, by the compiler's own answer, which on aarch64 is the NEON
+// kernel object itself.
+bool choiceIsTheFastest()
+{
+    const CompilerCpuAnswer cpu = compilerCpuAnswer();
+    std::string found;
+    for (const auto& [has, name] :
+         {std::pair{cpu.sse41, "sse4.1"}, std::pair{cpu.avx2, "avx2"}, std::pair{cpu.popcnt, "popcnt"}})
+        if (has)
+            found += std::string(found.empty() ? "" : ", ") + name;
+    std::string answer = "the compiler's runtime finds " + (found.empty() ? "none of sse4.1, avx2, popcnt" : found);
+    if (!cpu.answered)
+        answer = "the compiler cannot say what this processor has";
+#if !defined(__x86_64__) && !defined(__i386__) && !defined(_M_X64) && !defined(_M_IX86)
+    answer = "not x86: nothing to probe";
+#endif
+    std::printf("kernel chosen: %s, inner cells %s (%s)\n", bestSweepKernel().name, solverName(bestInnerCellSolver()),
+                answer.c_str());
+    const std::string differs = choiceDiffers();
+    if (!differs.empty())
+        std::printf("kernel choice wrong: %s\n", differs.c_str());
+    return differs.empty();
 }
 
 }  // namespace
@@ -48,5 +78,6 @@ int main()
 
     exact = checkEverySupportedPair(reference, print, nullptr) == 0 && exact;
     exact = checkUnderEveryFloatMode() && exact;
+    exact = choiceIsTheFastest() && exact;
     return exact ? 0 : 1;
 }

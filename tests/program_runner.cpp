@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -18,9 +19,30 @@ namespace {
 
 constexpr uid_t nobodyId = 65534;
 
+// The command $CONICARR_EMULATOR names, split at its spaces: qemu-user's,
+// with its options, for a program under test built for another machine.
+std::vector<std::string> emulatorCommand()
+{
+    std::vector<std::string> words;
+    const char* command = std::getenv("CONICARR_EMULATOR");
+    std::string word;
+    for (const char* c = command ? command : ""; *c != '\0'; ++c) {
+        if (*c != ' ')
+            word += *c;
+        else if (!word.empty())
+            words.push_back(std::exchange(word, {}));
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
 // Runs in the child; program is resolved before the fork, as the child
-// changes directory.
-[[noreturn]] void execProgram(const std::string& program, const fs::path& dir, const RunOptions& options)
+// changes directory. The program under test runs under emulator when that
+// is not empty; a library to preload into it is then for the guest's
+// loader, which qemu's -E sets, not for the emulator's own.
+[[noreturn]] void execProgram(const std::string& program, const fs::path& dir, const RunOptions& options,
+                              const std::vector<std::string>& emulator = {})
 {
     const std::vector<std::string>& args = options.args;
     if (!options.stdinFile.empty()) {
@@ -33,8 +55,13 @@ constexpr uid_t nobodyId = 65534;
     setrlimit(RLIMIT_CORE, &noCore);
     if (options.umask >= 0)
         umask(static_cast<mode_t>(options.umask));
-    for (const std::string& variable : options.environment)
-        putenv(const_cast<char*>(variable.c_str()));
+    std::vector<std::string> guestSettings;
+    for (const std::string& variable : options.environment) {
+        if (!emulator.empty() && variable.starts_with("LD_PRELOAD="))
+            guestSettings.insert(guestSettings.end(), {"-E", variable});
+        else
+            putenv(const_cast<char*>(variable.c_str()));
+    }
     // The signals' default actions, whatever the test runner inherited.
     for (const int sig :
          {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF})
@@ -42,11 +69,19 @@ constexpr uid_t nobodyId = 65534;
     if (chdir(dir.c_str()) != 0)
         _exit(126);
     std::string name = fs::path(program).filename().string();
-    std::vector<char*> argv{name.data()};
+    std::vector<char*> argv;
+    for (const std::string& word : emulator)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : guestSettings)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(emulator.empty() ? name.data() : const_cast<char*>(program.c_str()));
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    if (emulator.empty())
+        execv(program.c_str(), argv.data());
+    else
+        execvp(argv[0], argv.data());
     _exit(127);
 }
 
@@ -75,6 +110,32 @@ ScratchDir::~ScratchDir()
     fs::remove_all(path, ignored);
 }
 
+namespace {
+
+// The same kind of ELF program as this test: one a library this build made
+// can be preloaded into (not a 32-bit build, nor one run through qemu or a
+// script).
+bool isNativeProgram(const fs::path& program)
+{
+    const std::string ours = readFile("/proc/self/exe").substr(0, 20);
+    const std::string theirs = readFile(program).substr(0, 20);
+    return ours.size() == 20 && theirs.size() == 20 &&
+           theirs.starts_with(
+               "\x7f"
+               "ELF") &&
+           ours.compare(4, 2, theirs, 4, 2) == 0 && ours.compare(18, 2, theirs, 18, 2) == 0;
+}
+
+}  // namespace
+
+std::string preloadFor(const fs::path& builtPath)
+{
+    const char* dir = std::getenv("CONICARR_PRELOAD_DIR");
+    if (dir != nullptr && *dir != '\0')
+        return (fs::path(dir) / builtPath.filename()).string();
+    return isNativeProgram(programPath()) ? builtPath.string() : "";
+}
+
 fs::path programPath()
 {
     const char* override = std::getenv("CONICARR_BINARY");
@@ -101,6 +162,7 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
 
     const bool dropPrivileges = options.unprivileged && geteuid() == 0;
     std::string program = options.program.empty() ? programPath().string() : options.program.string();
+    const std::vector<std::string> emulator = options.program.empty() ? emulatorCommand() : std::vector<std::string>{};
     if (dropPrivileges) {
         // The build tree may lie where the unprivileged user cannot reach.
         const fs::path copy = capture.path / fs::path(program).filename();
@@ -135,14 +197,17 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
                 dup2(pipeFds[1], STDOUT_FILENO);
                 break;
             }
-        dup2(errFd, STDERR_FILENO);
+        if (options.stderrClosed)
+            close(STDERR_FILENO);
+        else
+            dup2(errFd, STDERR_FILENO);
         if (options.fileSizeLimit != RLIM_INFINITY) {
             const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (dropPrivileges && (setgroups(0, nullptr) != 0 || setgid(nobodyId) != 0 || setuid(nobodyId) != 0))
             _exit(125);
-        execProgram(program, dir, options);
+        execProgram(program, dir, options, emulator);
     }
     close(outFd);
     close(errFd);
@@ -166,12 +231,13 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
 pid_t startProgram(const fs::path& dir, int stdoutFd, const RunOptions& options)
 {
     const std::string program = options.program.empty() ? programPath().string() : options.program.string();
+    const std::vector<std::string> emulator = options.program.empty() ? emulatorCommand() : std::vector<std::string>{};
     const int nullFd = openForChild("/dev/null", O_WRONLY);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(stdoutFd, STDOUT_FILENO);
         dup2(nullFd, STDERR_FILENO);
-        execProgram(program, dir, options);
+        execProgram(program, dir, options, emulator);
     }
     close(nullFd);
     return pid;

@@ -27,6 +27,7 @@ struct RunOptions {
     // program's directory), opened for writing and created when missing but
     // never truncated, as `>>` or `1<>` would; RunResult::out is then empty.
     std::filesystem::path stdoutFile;
+    bool stderrClosed = false;  // standard error closed rather than captured; RunResult::err is then empty
     bool unprivileged = false;  // as root, run as nobody so permission bits hold
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::filesystem::path stdinFile;       // empty: the test's own standard input
@@ -41,7 +42,17 @@ struct RunResult {
 };
 
 // The program under test: $CONICARR_BINARY, or the one this build made.
+// One built for another machine runs under $CONICARR_EMULATOR, the command
+// of qemu-user with its options ("qemu-aarch64 -L /usr/aarch64-linux-gnu"),
+// split at its spaces.
 std::filesystem::path programPath();
+
+// A library this build made to be preloaded (builtPath), as built for the
+// program under test: the one of the same name in $CONICARR_PRELOAD_DIR
+// when that is set, as it is for a program built for another machine;
+// otherwise builtPath, where the program is of this test's own kind; ""
+// where there is none the program can load.
+std::string preloadFor(const std::filesystem::path& builtPath);
 
 // Runs the program to its end with dir as its current directory.
 RunResult runProgram(const std::filesystem::path& dir, const RunOptions& options = {});

@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "bit_cast.h"
+#include "cpu_features.h"
 #include "directions/direction_table.h"
+#include "expected_choice.h"
 #include "directions/sine_cosine.h"
 
 using namespace conicarr;
@@ -61,17 +64,45 @@ TEST(SineCosine, WithinOneUlpOfTheCLibrary)
     EXPECT_LE(dense.absolute, 1e-24);
 }
 
-// The table makeDirectionTable makes, four at a time where the processor has
-// AVX2, holds sineCosine's bits exactly.
-TEST(SineCosine, TheDirectionTableHoldsItsValuesBitForBit)
+// Each way of filling the direction table holds sineCosine's bits exactly,
+// in all 2,048 entries: one at a time on every host, four at a time where
+// the processor has AVX2 (the compiler's answer, so that a probe that finds
+// less fails here), and makeDirectionTable, which takes one of them. Every
+// entry starts as a NaN, so one left unwritten differs too.
+TEST(SineCosine, EveryDirectionTableHoldsItsValuesBitForBit)
 {
-    const DirectionTable d = makeDirectionTable();
-    for (int a = 0; a < directionCount; ++a) {
-        const SineCosine sc = sineCosine((static_cast<double>(static_cast<float>(a)) * piApprox) * angleScale);
-        EXPECT_EQ(bitCast<std::uint64_t>(d[static_cast<std::size_t>(a)].sine), bitCast<std::uint64_t>(sc.sine))
-            << "direction " << a;
-        EXPECT_EQ(bitCast<std::uint64_t>(d[static_cast<std::size_t>(a)].cosine), bitCast<std::uint64_t>(sc.cosine))
-            << "direction " << a;
+    struct Fill {
+        const char* name;
+        void (*fill)(DirectionTable&);
+        bool runs;
+    };
+    std::vector<Fill> fills{
+        {"one at a time", fillDirectionTable, true},
+        {"makeDirectionTable", [](DirectionTable& d) { d = makeDirectionTable(); }, true},
+    };
+#if CONIC_BUILDS_AVX2_DIRECTIONS
+    EXPECT_EQ(hasCpuFeatures(cpuAvx2), (expectedCpuFeatures() & cpuAvx2) != 0);
+    fills.push_back({"four at a time", fillDirectionTableAvx2, (expectedCpuFeatures() & cpuAvx2) != 0});
+#endif
+    for (const Fill& f : fills) {
+        if (!f.runs)
+            continue;
+        SCOPED_TRACE(f.name);
+        DirectionTable d;
+        d.fill(Direction{std::nan(""), std::nan("")});
+        f.fill(d);
+        int equal = 0;
+        int firstUnequal = -1;
+        for (int a = 0; a < directionCount; ++a) {
+            const SineCosine sc = sineCosine((static_cast<double>(static_cast<float>(a)) * piApprox) * angleScale);
+            const Direction got = d[static_cast<std::size_t>(a)];
+            if (bitCast<std::uint64_t>(got.sine) == bitCast<std::uint64_t>(sc.sine) &&
+                bitCast<std::uint64_t>(got.cosine) == bitCast<std::uint64_t>(sc.cosine))
+                ++equal;
+            else if (firstUnequal < 0)
+                firstUnequal = a;
+        }
+        EXPECT_EQ(equal, 2048) << "the first that differs: direction " << firstUnequal;
     }
 }
 

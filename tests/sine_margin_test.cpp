@@ -16,6 +16,7 @@
 
 #include "directions/direction_table.h"
 #include "internal/kernel_choice.h"
+#include "expected_choice.h"
 #include "table_checks.h"
 
 using namespace conicarr;
@@ -49,6 +50,7 @@ DirectionTable perturbed(const Shift& shift)
 // the first cell that differs from the reference ("" when none does).
 std::vector<std::string> differences(const DirectionTable& directions)
 {
+    EXPECT_EQ(supportedListsDiffer(), "");
     std::vector<std::string> found;
     for (const SweepKernel* kernel : supportedKernels()) {
         for (const InnerCellSolver solver : supportedSolvers()) {
