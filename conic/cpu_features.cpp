@@ -71,20 +71,41 @@ unsigned probe()
     return features;
 }
 
+// The probed features with probedBit set, or 0 before the first probe. A
+// constinit atomic rather than a function-local static, which would need
+// the C++ runtime's guard; relaxed, since every thread that probes stores
+// the same value. On x86 its loads and stores are plain moves, never a call
+// into libatomic.
+constexpr unsigned probedBit = 1u << 31;
+constinit std::atomic<unsigned> knownFeatures{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+
+unsigned cpuFeatures()
+{
+    unsigned known = knownFeatures.load(std::memory_order_relaxed);
+    if (known == 0) {
+        known = probe() | probedBit;
+        knownFeatures.store(known, std::memory_order_relaxed);
+    }
+    return known;
+}
+
 #else
 
+// No vector code here needs asking for (NEON on aarch64 is always there),
+// so there is nothing to probe and nothing to keep: no atomic, which 32-bit
+// ARM before v6 (Debian's armel) has only through libatomic.
 unsigned probe()
 {
     return 0;
 }
 
-#endif
+unsigned cpuFeatures()
+{
+    return 0;
+}
 
-// The probed features with probedBit set, or 0 before the first probe. A
-// constinit atomic rather than a function-local static, which would need
-// the C++ runtime's guard.
-constexpr unsigned probedBit = 1u << 31;
-constinit std::atomic<unsigned> knownFeatures{0};
+#endif
 
 }  // namespace
 
@@ -93,14 +114,9 @@ unsigned probeCpuFeatures()
     return probe();
 }
 
-bool hasCpuFeatures(unsigned features)
+bool hasCpuFeatures(unsigned wanted)
 {
-    unsigned known = knownFeatures.load(std::memory_order_relaxed);
-    if (known == 0) {
-        known = probe() | probedBit;
-        knownFeatures.store(known, std::memory_order_relaxed);
-    }
-    return (known & features) == features;
+    return (cpuFeatures() & wanted) == wanted;
 }
 
 }  // namespace conicarr::detail

@@ -2,7 +2,7 @@
 // on x86 cpuid leaves 0, 1 and 7 and xgetbv, no more, since in a virtual
 // machine each of those instructions traps to the host. The answer is
 // probed once and kept, so two threads building at once may both probe,
-// and both find the same.
+// and both find the same. Elsewhere there is nothing to ask: no feature.
 #pragma once
 
 namespace conicarr::detail {

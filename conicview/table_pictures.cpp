@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+
+#include "rounded_ratio.h"
 
 using namespace conicarr;
 
@@ -22,9 +23,10 @@ constexpr std::array<Rgb, 9> depthScale{{
 }};
 constexpr int deepest = 200;
 
-std::uint8_t channel(double v)
+// A channel's level for a fraction of 256ths, 0 to 256.
+std::uint8_t channel(int fraction)
 {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+    return static_cast<std::uint8_t>(roundedRatio(fraction * 255, 256));
 }
 
 template <typename ColourOf>
@@ -44,34 +46,37 @@ Picture tablePicture(ColourOf colourOf)
 
 Rgb angleColour(int angle)
 {
-    const double sector = (angle & 255) * 6.0 / 256.0;  // 0 to 6, one per primary or secondary
-    const int i = static_cast<int>(sector);
-    const double f = sector - i;
+    // Six sectors, one per primary or secondary, each 256 steps through.
+    const int sector = (angle & 255) * 6;
+    const int i = sector / 256;
+    const int f = sector % 256;
     switch (i) {
     case 0:
         return Rgb{255, channel(f), 0};
     case 1:
-        return Rgb{channel(1 - f), 255, 0};
+        return Rgb{channel(256 - f), 255, 0};
     case 2:
         return Rgb{0, 255, channel(f)};
     case 3:
-        return Rgb{0, channel(1 - f), 255};
+        return Rgb{0, channel(256 - f), 255};
     case 4:
         return Rgb{channel(f), 0, 255};
     default:
-        return Rgb{255, 0, channel(1 - f)};
+        return Rgb{255, 0, channel(256 - f)};
     }
 }
 
 Rgb depthColour(int depth)
 {
-    const double t = std::clamp(depth, 0, deepest) * 8.0 / deepest;
-    const int i = std::min(static_cast<int>(t), 7);
-    const double f = t - i;
+    // The eight steps of the scale, each deepest (200) parts long: step i,
+    // f parts through it.
+    const int t = std::clamp(depth, 0, deepest) * 8;
+    const int i = std::min(t / deepest, 7);
+    const int f = t - i * deepest;
     const Rgb a = depthScale[static_cast<std::size_t>(i)];
     const Rgb b = depthScale[static_cast<std::size_t>(i) + 1];
     const auto mix = [f](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(x + (y - x) * f));
+        return static_cast<std::uint8_t>(roundedRatio(x * deepest + (y - x) * f, deepest));
     };
     return Rgb{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }

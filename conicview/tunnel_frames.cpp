@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <cstdint>
+
+#include "rounded_ratio.h"
 
 using namespace conicarr;
 
@@ -64,16 +66,19 @@ int texelAt(int row, int column)
     return 2 * (column / sectorColumns) + dark;
 }
 
-// The shade level of a depth: 0 (black) at the centre to tunnelShades - 1.
+// The shade level of a depth: 0 (black) at the centre to top, the nearest
+// whole number to top * (depth / deepest)^1.5, a half rounded up. In whole
+// numbers, as the colours are: the level rises past n once (n + 1/2)^2 is at
+// most top^2 * depth^3 / deepest^3.
 int shadeLevel(int depth)
 {
-    const double far = std::min(depth, deepest) / double{deepest};
-    return static_cast<int>(std::lround(std::pow(far, 1.5) * (tunnelShades - 1)));
-}
-
-std::uint8_t channel(double v)
-{
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+    constexpr std::int64_t top = tunnelShades - 1;
+    constexpr std::int64_t cube = std::int64_t{deepest} * deepest * deepest;
+    const std::int64_t d = std::min(depth, deepest);
+    int level = 0;
+    while (level < top && (2 * level + 1) * (2 * level + 1) * cube <= 4 * top * top * d * d * d)
+        ++level;
+    return level;
 }
 
 struct Texture {
@@ -105,8 +110,10 @@ std::vector<Rgb> tunnelPalette()
     std::vector<Rgb> palette;
     for (const Rgb c : texelColours) {
         for (int level = 0; level < tunnelShades; ++level) {
-            const double shade = static_cast<double>(level) / (tunnelShades - 1);
-            palette.push_back(Rgb{channel(c.r * shade), channel(c.g * shade), channel(c.b * shade)});
+            const auto shade = [level](std::uint8_t v) {
+                return static_cast<std::uint8_t>(roundedRatio(v * level, tunnelShades - 1));
+            };
+            palette.push_back(Rgb{shade(c.r), shade(c.g), shade(c.b)});
         }
     }
     return palette;
