@@ -16,6 +16,7 @@
 #include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
 #include "cpu_features.h"
+#include "cpu_probe.h"
 #include "directions/direction_table.h"
 #include "inner_cells/inner_cells.h"
 #include "internal/kernel_choice.h"
@@ -122,6 +123,20 @@ void BM_cpuProbeOwn(benchmark::State& state)
         benchmark::DoNotOptimize(probeCpuFeatures());
 }
 BENCHMARK(BM_cpuProbeOwn)->Unit(benchmark::kMicrosecond);
+// The C library's answer, where it keeps one, which the library takes.
+void BM_cpuProbeCLibrary(benchmark::State& state)
+{
+    unsigned features = 0;
+    if (!cLibraryCpuFeatures(features)) {
+        state.SkipWithError("the C library keeps no answer here");
+        return;
+    }
+    for (auto _ : state) {
+        cLibraryCpuFeatures(features);
+        benchmark::DoNotOptimize(features);
+    }
+}
+BENCHMARK(BM_cpuProbeCLibrary)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_directionTable)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_directionTableOneAtATime)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);

@@ -25,7 +25,7 @@ inline constexpr int samplesPerDirection = 1003;
 // A vector kernel traces a ray's last, partial vector whole and discards
 // the lanes past the screen's edge, so the radii run on that far past the
 // last sample, repeating it.
-inline constexpr int radiusPadding = 16;
+inline constexpr int radiusPadding = 32;
 
 struct SampleSeries {
     // exact widening of the single r; then radiusPadding copies of the last

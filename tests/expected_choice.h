@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cpu_features.h"
+#include "cpu_probe.h"
 #include "internal/kernel_choice.h"
 
 namespace conicarr::detail {
@@ -19,30 +20,37 @@ namespace conicarr::detail {
 // x86 compiler without __builtin_cpu_supports.
 struct CompilerCpuAnswer {
     bool answered;
-    bool sse41, avx2, popcnt;
+    bool sse41, avx2, popcnt, avx512f, avx512bw, avx512vl;
 };
 
 inline CompilerCpuAnswer compilerCpuAnswer()
 {
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if CONIC_X86_UNITS
     __builtin_cpu_init();
-    return {true, __builtin_cpu_supports("sse4.1") != 0, __builtin_cpu_supports("avx2") != 0,
-            __builtin_cpu_supports("popcnt") != 0};
-#elif defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-    return {false, false, false, false};
+    return {true,
+            __builtin_cpu_supports("sse4.1") != 0,
+            __builtin_cpu_supports("avx2") != 0,
+            __builtin_cpu_supports("popcnt") != 0,
+            __builtin_cpu_supports("avx512f") != 0,
+            __builtin_cpu_supports("avx512bw") != 0,
+            __builtin_cpu_supports("avx512vl") != 0};
+#elif CONIC_ASKS_X86
+    return {false, false, false, false, false, false, false};
 #else
-    return {true, false, false, false};
+    return {true, false, false, false, false, false, false};
 #endif
 }
 
-// The bits probeCpuFeatures should return: cpuAvx2 stands for AVX2 and
-// POPCNT both. Without the compiler's answer, the probe's own.
+// The bits the probe should find: cpuAvx2 stands for AVX2 and POPCNT both,
+// cpuAvx512 for F, BW, VL and POPCNT. Without the compiler's answer, the
+// probe's own.
 inline unsigned expectedCpuFeatures()
 {
     const CompilerCpuAnswer cpu = compilerCpuAnswer();
     if (!cpu.answered)
         return probeCpuFeatures();
-    return (cpu.sse41 ? unsigned{cpuSse41} : 0u) | (cpu.avx2 && cpu.popcnt ? unsigned{cpuAvx2} : 0u);
+    return (cpu.sse41 ? unsigned{cpuSse41} : 0u) | (cpu.avx2 && cpu.popcnt ? unsigned{cpuAvx2} : 0u) |
+           (cpu.avx512f && cpu.avx512bw && cpu.avx512vl && cpu.popcnt ? unsigned{cpuAvx512} : 0u);
 }
 
 // The kernels and solvers supportedKernels and supportedSolvers should list,
@@ -59,6 +67,10 @@ inline KernelList expectedKernels()
 #if CONIC_BUILDS_AVX2
     if (features & cpuAvx2)
         list.kernel[list.count++] = &avx2Kernel;
+#endif
+#if CONIC_BUILDS_AVX512
+    if (features & cpuAvx512)
+        list.kernel[list.count++] = &avx512Kernel;
 #endif
 #if CONIC_BUILDS_NEON
     list.kernel[list.count++] = &neonKernel;  // every aarch64 processor has NEON
@@ -121,7 +133,10 @@ inline std::string choiceDiffers()
     if (probeCpuFeatures() != want)
         differs += "the probe finds features " + std::to_string(probeCpuFeatures()) + ", not " + std::to_string(want) +
                    "; ";
-    for (const unsigned feature : {unsigned{cpuSse41}, unsigned{cpuAvx2}})
+    if (unsigned fromCLibrary = 0; cLibraryCpuFeatures(fromCLibrary) && fromCLibrary != want)
+        differs += "the C library finds features " + std::to_string(fromCLibrary) + ", not " + std::to_string(want) +
+                   "; ";
+    for (const unsigned feature : {unsigned{cpuSse41}, unsigned{cpuAvx2}, unsigned{cpuAvx512}})
         if (hasCpuFeatures(feature) != ((want & feature) != 0))
             differs += "hasCpuFeatures(" + std::to_string(feature) + ") is wrong; ";
     if (const std::string lists = supportedListsDiffer(); !lists.empty())

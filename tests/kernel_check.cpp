@@ -40,13 +40,19 @@ bool choiceIsTheFastest()
     const CompilerCpuAnswer cpu = compilerCpuAnswer();
     std::string found;
     for (const auto& [has, name] :
-         {std::pair{cpu.sse41, "sse4.1"}, std::pair{cpu.avx2, "avx2"}, std::pair{cpu.popcnt, "popcnt"}})
+         {std::pair{cpu.sse41, "sse4.1"}, std::pair{cpu.avx2, "avx2"}, std::pair{cpu.popcnt, "popcnt"},
+          std::pair{cpu.avx512f, "avx512f"}, std::pair{cpu.avx512bw, "avx512bw"}, std::pair{cpu.avx512vl, "avx512vl"}})
         if (has)
             found += std::string(found.empty() ? "" : ", ") + name;
-    std::string answer = "the compiler's runtime finds " + (found.empty() ? "none of sse4.1, avx2, popcnt" : found);
+    std::string answer = "the compiler's runtime finds " +
+                         (found.empty() ? "none of sse4.1, avx2, popcnt, avx512" : found);
     if (!cpu.answered)
         answer = "the compiler cannot say what this processor has";
-#if !defined(__x86_64__) && !defined(__i386__) && !defined(_M_X64) && !defined(_M_IX86)
+    if (unsigned fromCLibrary = 0; cLibraryCpuFeatures(fromCLibrary))
+        answer += "; the features come from the C library";
+    else
+        answer += "; the features come from the library's own probe";
+#if !CONIC_ASKS_X86
     answer = "not x86: nothing to probe";
 #endif
     std::printf("kernel chosen: %s, inner cells %s (%s)\n", bestSweepKernel().name, solverName(bestInnerCellSolver()),
@@ -77,6 +83,9 @@ int main()
     exact = exact && counts.prefixCounted && counts.largestStep <= 1;
 
     exact = checkEverySupportedPair(reference, print, nullptr) == 0 && exact;
+    for (const SweepKernel* kernel : builtKernels)
+        if (!kernel->supported())
+            std::printf("kernel %s: not run, this processor lacks what it needs\n", kernel->name);
     exact = checkUnderEveryFloatMode() && exact;
     exact = choiceIsTheFastest() && exact;
     return exact ? 0 : 1;

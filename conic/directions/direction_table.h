@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry.h"
+#include "vector_units.h"
 
 namespace conicarr::detail {
 
@@ -15,11 +16,8 @@ DirectionTable makeDirectionTable();
 // four at a time for processors with AVX2 only, built where the compiler
 // can target it (CONIC_BUILDS_AVX2_DIRECTIONS).
 void fillDirectionTable(DirectionTable& directions);
-#if defined(__x86_64__) || defined(__i386__)
-#define CONIC_BUILDS_AVX2_DIRECTIONS 1
+#if CONIC_BUILDS_AVX2_DIRECTIONS
 void fillDirectionTableAvx2(DirectionTable& directions);
-#else
-#define CONIC_BUILDS_AVX2_DIRECTIONS 0
 #endif
 
 }  // namespace conicarr::detail

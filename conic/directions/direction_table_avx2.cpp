@@ -10,8 +10,6 @@
 
 #include "directions/sine_cosine_kernels.h"
 
-#define CONIC_TARGET_AVX2 __attribute__((target("avx2")))
-
 namespace conicarr::detail {
 
 namespace {

@@ -9,10 +9,6 @@
 
 #include <immintrin.h>
 
-// Every step of the search is inlined into the one entry point.
-#define CONIC_TARGET_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-#define CONIC_TARGET_AVX2 __attribute__((target("avx2")))
-
 namespace conicarr::detail::inner {
 
 namespace {

@@ -7,12 +7,7 @@
 
 #include <conicarr/conic_tables.h>
 #include "geometry.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#define CONIC_BUILDS_FOUR_AT_A_TIME 1
-#else
-#define CONIC_BUILDS_FOUR_AT_A_TIME 0
-#endif
+#include "vector_units.h"
 
 namespace conicarr::detail {
 

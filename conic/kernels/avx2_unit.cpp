@@ -13,9 +13,6 @@
 #include "cpu_features.h"
 #include "kernels/traced_sweep.h"
 
-// cpuAvx2 includes POPCNT.
-#define CONIC_TARGET_AVX2 __attribute__((target("avx2,popcnt")))
-
 namespace conicarr::detail {
 
 namespace {

@@ -10,6 +10,9 @@ const SweepKernel* const builtKernels[builtKernelCount] = {
 #if CONIC_BUILDS_AVX2
     &avx2Kernel,
 #endif
+#if CONIC_BUILDS_AVX512
+    &avx512Kernel,
+#endif
 #if CONIC_BUILDS_NEON
     &neonKernel,
 #endif

@@ -5,24 +5,7 @@
 #pragma once
 
 #include "kernels/sweep_kernel.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#define CONIC_BUILDS_SSE41 1
-#define CONIC_BUILDS_AVX2 1
-#else
-#define CONIC_BUILDS_SSE41 0
-#define CONIC_BUILDS_AVX2 0
-#endif
-#if defined(__aarch64__) && defined(__ARM_NEON)
-#define CONIC_BUILDS_NEON 1
-#else
-#define CONIC_BUILDS_NEON 0
-#endif
-#if defined(__wasm_simd128__)
-#define CONIC_BUILDS_WASM_SIMD 1
-#else
-#define CONIC_BUILDS_WASM_SIMD 0
-#endif
+#include "vector_units.h"
 
 namespace conicarr::detail {
 
@@ -34,6 +17,9 @@ extern const SweepKernel sse41Kernel;  // x86 processors with SSE4.1
 #if CONIC_BUILDS_AVX2
 extern const SweepKernel avx2Kernel;  // x86 processors with AVX2
 #endif
+#if CONIC_BUILDS_AVX512
+extern const SweepKernel avx512Kernel;  // x86 processors with AVX-512 F, BW and VL
+#endif
 #if CONIC_BUILDS_NEON
 extern const SweepKernel neonKernel;  // aarch64, where NEON is always there
 #endif
@@ -42,8 +28,8 @@ extern const SweepKernel wasmSimdKernel;  // WebAssembly built with SIMD128
 #endif
 
 // Every kernel of this build, the portable one first, then by speed.
-inline constexpr int builtKernelCount = 1 + CONIC_BUILDS_SSE41 + CONIC_BUILDS_AVX2 + CONIC_BUILDS_NEON +
-                                        CONIC_BUILDS_WASM_SIMD;
+inline constexpr int builtKernelCount = 1 + CONIC_BUILDS_SSE41 + CONIC_BUILDS_AVX2 + CONIC_BUILDS_AVX512 +
+                                        CONIC_BUILDS_NEON + CONIC_BUILDS_WASM_SIMD;
 extern const SweepKernel* const builtKernels[builtKernelCount];
 
 // The fastest kernel this processor supports; buildConicTables uses it.

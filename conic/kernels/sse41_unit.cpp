@@ -14,8 +14,6 @@
 #include "cpu_features.h"
 #include "kernels/traced_sweep.h"
 
-#define CONIC_TARGET_SSE41 __attribute__((target("sse4.1")))
-
 namespace conicarr::detail {
 
 namespace {

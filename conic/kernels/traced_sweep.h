@@ -10,7 +10,8 @@
 // cell, so the last write to every cell is among those kept, and the kept
 // writes are made in sweep order: the tables are those of the full sweep.
 //
-// A vector unit (avx2_unit.cpp, sse41_unit.cpp, neon_unit.cpp) brings
+// A vector unit (avx512_unit.cpp, avx2_unit.cpp, sse41_unit.cpp, neon_unit.cpp,
+// wasm_simd_unit.cpp) brings
 // only the instructions: the trace of a ray and the rule's three compares a
 // vector at a time. The order of the work, the buffers and the writes are
 // here, once.
@@ -29,10 +30,11 @@ static_assert(tableCells <= noCell);
 
 // The cell index of each swept sample on the screen, in sample order, with
 // noCell in every slot before the first and after the last: the padding lets
-// a whole vector of sixteen, and its neighbours one sample either side, be
-// read.
-inline constexpr int raySlots = 1040;
-static_assert(raySlots >= vectorSlots + samplesPerDirection + 1 + vectorSlots);
+// a whole vector of the widest unit's 32 samples, and its neighbours one
+// sample either side, be read.
+inline constexpr int widestVector = 32;
+inline constexpr int raySlots = 1056;
+static_assert(raySlots >= vectorSlots + samplesPerDirection + 1 + widestVector);
 
 struct RayCells {
     alignas(32) CellIndex slot[raySlots];
@@ -52,7 +54,7 @@ inline const CellIndex* sampleCells(const RayCells& ray)
 }
 
 // A unit may read a whole vector of radii past the last sample.
-static_assert(radiusPadding >= vectorSlots);
+static_assert(radiusPadding >= widestVector);
 
 // For an 8-bit mask of kept samples, the lanes that hold them, in order,
 // and how many: the table that turns a vector unit's compare into the list
