@@ -19,7 +19,7 @@
 #include "cpu_probe.h"
 #include "directions/direction_table.h"
 #include "inner_cells/inner_cells.h"
-#include "internal/kernel_choice.h"
+#include "internal/kernel_lists.h"
 #include "internal/straightforward_sweep.h"
 
 using namespace conicarr;
@@ -42,7 +42,7 @@ void BM_buildConicTables(benchmark::State& state)
 void BM_portableKernel(benchmark::State& state)
 {
     for (auto _ : state) {
-        buildConicTablesWith(portableKernel, InnerCellSolver::oneAtATime, tables);
+        buildTables(portableKernel, InnerCellSolver::oneAtATime, tables);
         benchmark::DoNotOptimize(tables);
     }
 }
@@ -246,7 +246,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("BM_kernel/") + kernel->name).c_str(),
                                      [kernel, solver](benchmark::State& state) {
                                          for (auto _ : state) {
-                                             buildConicTablesWith(*kernel, solver, tables);
+                                             buildTables(*kernel, solver, tables);
                                              benchmark::DoNotOptimize(tables);
                                          }
                                      })

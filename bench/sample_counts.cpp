@@ -1,14 +1,14 @@
 // The counts README quotes about the samples: how many land on the screen,
 // how many of those fall inside the inner radius and in how many cells, how
-// many the kernels sweep, and how many of those the keep rule writes (a
-// sample is dropped when the next sample, or the same or the previous sample
-// of the next direction, is certain to land in its cell). Counted from the
-// geometry and the direction table, not from a kernel's run.
+// many the kernels sweep, and how many of those the keep rule writes
+// (internal/keep_rule.h). Counted from the geometry and the direction
+// table, not from a kernel's run.
 #include <cstdio>
 
 #include "directions/direction_table.h"
 #include "geometry.h"
 #include "inner_cells/inner_cells.h"
+#include "internal/keep_rule.h"
 
 using namespace conicarr;
 using namespace conicarr::detail;
@@ -22,22 +22,13 @@ int main()
     long swept = 0;
     long kept = 0;
     for (int a = 0; a < directionCount; ++a) {
-        const int count = samplesOnScreen(directions[a]);
-        const bool hasNext = a + 1 < directionCount;
-        const int nextCount = hasNext ? samplesOnScreen(directions[a + 1]) : 0;
-        onScreen += count;
-        for (int i = 0; i < count && radius[i] < innerRadius; ++i)
+        const RuleWindow window = ruleWindow(directions, a);
+        onScreen += window.count;
+        for (int i = 0; i < window.count && radius[i] < innerRadius; ++i)
             ++inner;
-        for (int i = firstSweptSample; i < count; ++i) {
-            const CellIndex cell = sampleCellIndex(directions[a], radius[i]);
-            const auto nextLandsThere = [&](int a2, int i2, int count2) {
-                return i2 >= firstSweptSample && i2 < count2 && sampleCellIndex(directions[a2], radius[i2]) == cell;
-            };
-            const bool overwritten = nextLandsThere(a, i + 1, count) ||
-                                     (hasNext &&
-                                      (nextLandsThere(a + 1, i, nextCount) || nextLandsThere(a + 1, i - 1, nextCount)));
+        for (int i = firstSweptSample; i < window.count; ++i) {
             ++swept;
-            kept += overwritten ? 0 : 1;
+            kept += ruleKeeps(window, i) ? 1 : 0;
         }
     }
     int innerCells = 0;

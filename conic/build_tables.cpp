@@ -1,8 +1,11 @@
 #include "build_tables.h"
 
+#include <conicarr/conic_generator.h>
+
 #include "directions/direction_table.h"
 #include "host/float_mode.h"
 #include "host/prefault.h"
+#include "kernels/kernel_registry.h"
 
 namespace conicarr::detail {
 
@@ -48,3 +51,12 @@ void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables&
 }
 
 }  // namespace conicarr::detail
+
+namespace conicarr {
+
+void buildConicTables(ConicTables& tables, const DirectionDone& progress)
+{
+    detail::buildTables(detail::bestSweepKernel(), detail::bestInnerCellSolver(), tables, progress);
+}
+
+}  // namespace conicarr

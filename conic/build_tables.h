@@ -1,6 +1,9 @@
-// How the generator builds the tables: a sweep kernel for every direction
-// outside innerRadius, then the inner cells. Whatever the kernel and the
-// solver, the tables equal the straightforward sweep's cell for cell.
+// Building the tables: a sweep kernel for every direction outside
+// innerRadius, then the inner cells. buildConicTables builds with the
+// fastest kernel and solver the processor supports; the tests and
+// benchmarks build with each (internal/kernel_lists.h). Whatever the kernel
+// and the solver, the tables equal the straightforward sweep's cell for
+// cell.
 #pragma once
 
 #include <conicarr/conic_tables.h>
@@ -10,6 +13,7 @@
 
 namespace conicarr::detail {
 
-void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables, const DirectionDone& progress);
+void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables,
+                 const DirectionDone& progress = {});
 
 }  // namespace conicarr::detail

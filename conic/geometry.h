@@ -1,6 +1,5 @@
-// The geometry of the sweep: the directions, where a sample lands, which
-// samples are on the screen, and where the kernels' part of each direction
-// begins. Every file that places a sample includes this header, and through
+// The geometry of the sweep: the directions, where a sample lands and which
+// samples are on the screen. Every file that places a sample includes this header, and through
 // it the exactness guard, so none of them can be built with arithmetic that
 // would change a cell.
 #pragma once
@@ -70,30 +69,12 @@ inline CellIndex sampleCellIndex(Direction dir, double radius)
 }
 
 // How many samples of the direction land on the screen. They are always a
-// prefix of the series, and always more than reach innerRadius, since the
-// screen reaches 100 from the centre.
+// prefix of the series.
 int samplesOnScreen(Direction dir);
 
 // The same count, walked from near, the count of a neighbouring direction:
 // from one direction to the next it changes by one sample at most (872 to
 // 993 over the turn; the differential check counts them).
 int samplesOnScreenNear(Direction dir, int near);
-
-// Samples nearer the centre than innerRadius are left to the inner cells,
-// whose final values are set directly: every cell those samples can reach
-// is an inner cell. The kernels start at a whole vector of samples below
-// the first one at that radius, so that a vector kernel's stores stay
-// aligned; the cells of the few samples they stamp inside innerRadius are
-// set again with the inner cells.
-inline constexpr double innerRadius = 30.0;
-inline constexpr int vectorSlots = 16;
-constexpr int firstOuterSample(double radius)
-{
-    int k = 0;
-    while (k < samplesPerDirection && conicSampleSeries.radius[k] < radius)
-        ++k;
-    return k;
-}
-inline constexpr int firstSweptSample = firstOuterSample(innerRadius) / vectorSlots * vectorSlots;
 
 }  // namespace conicarr::detail

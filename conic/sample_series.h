@@ -22,14 +22,8 @@ static_assert(bitCast<std::uint32_t>(depthStep) == 0x3E4CCCCD);
 
 inline constexpr int samplesPerDirection = 1003;
 
-// A vector kernel traces a ray's last, partial vector whole and discards
-// the lanes past the screen's edge, so the radii run on that far past the
-// last sample, repeating it.
-inline constexpr int radiusPadding = 32;
-
 struct SampleSeries {
-    // exact widening of the single r; then radiusPadding copies of the last
-    std::array<double, samplesPerDirection + radiusPadding> radius;
+    std::array<double, samplesPerDirection> radius;       // exact widening of the single r
     std::array<std::uint8_t, samplesPerDirection> depth;  // 0..200
     int count;                                            // samples taken while r < 200
     float endRadius;                                      // the first r that is not
@@ -49,8 +43,6 @@ constexpr SampleSeries sampleSeries()
     }
     series.count = k;
     series.endRadius = r;
-    for (int j = k; j < samplesPerDirection + radiusPadding; ++j)
-        series.radius[j] = series.radius[k - 1];
     return series;
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "internal/kernel_choice.h"
+#include "internal/kernel_lists.h"
 #include "expected_choice.h"
 #include "table_checks.h"
 
@@ -68,7 +68,7 @@ void* buildOnThisThread(void* argument)
     if (build.kernel == nullptr)
         buildConicTables(*build.tables);
     else
-        buildConicTablesWith(*build.kernel, build.solver, *build.tables);
+        buildTables(*build.kernel, build.solver, *build.tables);
     const unsigned char* touched = low;
     while (touched < frame && *touched == paint)
         ++touched;

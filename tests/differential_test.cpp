@@ -12,6 +12,7 @@
 
 #include "directions/direction_table.h"
 #include "internal/differential_check.h"
+#include "internal/keep_rule.h"
 #include "expected_choice.h"
 #include "table_checks.h"
 
@@ -124,24 +125,14 @@ struct WrittenSoFar {
 
 void applyRuleThrough(WrittenSoFar& w, int a)
 {
-    const DirectionTable& d = *w.directions;
-    const auto& radius = conicSampleSeries.radius;
-    const int count = samplesOnScreen(d[static_cast<std::size_t>(a)]);
-    const bool hasNext = a + 1 < directionCount;
-    const int nextCount = hasNext ? samplesOnScreen(d[static_cast<std::size_t>(a) + 1]) : 0;
-    const auto cellOf = [&](int direction, int k) {
-        return sampleCellIndex(d[static_cast<std::size_t>(direction)], radius[static_cast<std::size_t>(k)]);
-    };
-    for (int k = firstSweptSample; k < count; ++k) {
-        const CellIndex cell = cellOf(a, k);
-        const bool skipped = w.skips && ((k + 1 < count && cellOf(a, k + 1) == cell) ||
-                                         (hasNext && k < nextCount && cellOf(a + 1, k) == cell) ||
-                                         (hasNext && k - 1 >= firstSweptSample && k - 1 < nextCount &&
-                                          cellOf(a + 1, k - 1) == cell));
-        if (!skipped) {
-            w.expected.angle[cell] = angleIndexOf(a);
-            w.expected.depth[cell] = conicSampleSeries.depth[static_cast<std::size_t>(k)];
-        }
+    const RuleWindow window = ruleWindow(*w.directions, a);
+    const Direction dir = (*w.directions)[static_cast<std::size_t>(a)];
+    for (int k = firstSweptSample; k < window.count; ++k) {
+        if (w.skips && !ruleKeeps(window, k))
+            continue;
+        const CellIndex cell = sampleCellIndex(dir, conicSampleSeries.radius[static_cast<std::size_t>(k)]);
+        w.expected.angle[cell] = angleIndexOf(a);
+        w.expected.depth[cell] = conicSampleSeries.depth[static_cast<std::size_t>(k)];
     }
 }
 
@@ -155,7 +146,7 @@ TEST(SweepKernels, WriteWhatTheirRuleKeepsDirectionByDirection)
         SCOPED_TRACE(kernel->name);
         written.kernel = kernel;
         written.directions = &directions;
-        written.skips = std::strcmp(kernel->name, "portable") != 0;
+        written.skips = kernel->writes == SweepKernel::keptWrites;
         written.tables = &tables;
         written.firstWrong = -1;
         std::memset(&tables, 0xEE, sizeof tables);

@@ -11,7 +11,7 @@
 
 #include "cpu_features.h"
 #include "cpu_probe.h"
-#include "internal/kernel_choice.h"
+#include "internal/kernel_lists.h"
 
 namespace conicarr::detail {
 

@@ -6,7 +6,7 @@
 
 #include <conicarr/conic_generator.h>
 #include "internal/defining_crcs.h"
-#include "internal/kernel_choice.h"
+#include "internal/kernel_lists.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
@@ -173,7 +173,7 @@ bool checkUnderMode(const char* description)
     const DirectionDone progress{watchDirection, &watch};
     for (const SweepKernel* kernel : supportedKernels())
         for (const InnerCellSolver solver : supportedSolvers())
-            buildOnce([&] { buildConicTablesWith(*kernel, solver, built, progress); });
+            buildOnce([&] { buildTables(*kernel, solver, built, progress); });
     buildOnce([&] { buildConicTables(built, progress); });
     clearFlushAndTraps();
     std::fesetround(FE_TONEAREST);

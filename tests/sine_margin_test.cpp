@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "directions/direction_table.h"
-#include "internal/kernel_choice.h"
+#include "internal/kernel_lists.h"
 #include "expected_choice.h"
 #include "table_checks.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <conicarr/conic_tables.h>
-#include "internal/kernel_choice.h"
+#include "internal/kernel_lists.h"
 
 namespace conicarr::detail {
 

@@ -50,7 +50,7 @@ CONIC_TARGET_AVX2 __m256i sixteenCells(const RayVectors& v, const double* radius
 
 CONIC_TARGET_AVX2 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = conicSampleSeries.radius.data();
+    const double* radius = sweptRadii.radius.data();
     const RayVectors v{_mm256_set1_pd(dir.sine), _mm256_set1_pd(dir.cosine), _mm256_set1_pd(centreColumn),
                        _mm256_set1_pd(centreRow)};
     CellIndex* cells = sampleCells(ray);
@@ -117,7 +117,7 @@ constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel avx2Kernel{"avx2", supportedAvx2, tracedSweepWith<unit>};
+const SweepKernel avx2Kernel{"avx2", SweepKernel::keptWrites, supportedAvx2, tracedSweepWith<unit>};
 
 }  // namespace conicarr::detail
 

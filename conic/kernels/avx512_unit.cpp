@@ -56,7 +56,7 @@ CONIC_TARGET_AVX512 __m256i sixteenCells(const RayVectors& v, const double* radi
 
 CONIC_TARGET_AVX512 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = conicSampleSeries.radius.data();
+    const double* radius = sweptRadii.radius.data();
     const RayVectors v{_mm512_set1_pd(dir.sine), _mm512_set1_pd(dir.cosine), _mm512_set1_pd(centreColumn),
                        _mm512_set1_pd(centreRow)};
     CellIndex* cells = sampleCells(ray);
@@ -115,7 +115,7 @@ constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel avx512Kernel{"avx512", supportedAvx512, tracedSweepWith<unit>};
+const SweepKernel avx512Kernel{"avx512", SweepKernel::keptWrites, supportedAvx512, tracedSweepWith<unit>};
 
 }  // namespace conicarr::detail
 

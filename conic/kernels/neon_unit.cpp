@@ -46,7 +46,7 @@ inline uint16x8_t eightCells(float64x2_t sine, float64x2_t cosine, const double*
 
 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = conicSampleSeries.radius.data();
+    const double* radius = sweptRadii.radius.data();
     const float64x2_t sine = vdupq_n_f64(dir.sine);
     const float64x2_t cosine = vdupq_n_f64(dir.cosine);
     CellIndex* cells = sampleCells(ray);
@@ -94,7 +94,7 @@ constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel neonKernel{"neon", supportedNeon, tracedSweepWith<unit>};
+const SweepKernel neonKernel{"neon", SweepKernel::keptWrites, supportedNeon, tracedSweepWith<unit>};
 
 }  // namespace conicarr::detail
 

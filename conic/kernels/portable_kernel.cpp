@@ -35,6 +35,6 @@ bool supportedAnywhere()
 
 }  // namespace
 
-const SweepKernel portableKernel{"portable", supportedAnywhere, portableSweep};
+const SweepKernel portableKernel{"portable", SweepKernel::everyWrite, supportedAnywhere, portableSweep};
 
 }  // namespace conicarr::detail

@@ -45,7 +45,7 @@ CONIC_TARGET_SSE41 __m128i eightCells(__m128d sine, __m128d cosine, const double
 
 CONIC_TARGET_SSE41 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = conicSampleSeries.radius.data();
+    const double* radius = sweptRadii.radius.data();
     const __m128d sine = _mm_set1_pd(dir.sine);
     const __m128d cosine = _mm_set1_pd(dir.cosine);
     CellIndex* cells = sampleCells(ray);
@@ -101,7 +101,7 @@ constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel sse41Kernel{"sse4.1", supportedSse41, tracedSweepWith<unit>};
+const SweepKernel sse41Kernel{"sse4.1", SweepKernel::keptWrites, supportedSse41, tracedSweepWith<unit>};
 
 }  // namespace conicarr::detail
 

@@ -9,11 +9,18 @@
 #include <conicarr/conic_tables.h>
 #include <conicarr/direction_done.h>
 #include "geometry.h"
+#include "kernels/work_split.h"
 
 namespace conicarr::detail {
 
+// Every kernel a build holds is listed in builtKernels
+// (kernel_registry.cpp), from which buildConicTables takes the fastest the
+// processor supports; each is defined at the end of its own file.
 struct SweepKernel {
     const char* name;
+    // Every write the sweep makes, in order (the portable kernel), or only
+    // those the traced sweep's skipping rule keeps (traced_sweep.h).
+    enum Writes { everyWrite, keptWrites } writes;
     bool (*supported)();  // whether this processor has what the kernel needs
     void (*sweep)(ConicTables& tables, const DirectionTable& directions, const DirectionDone& swept);
 };

@@ -53,8 +53,20 @@ inline const CellIndex* sampleCells(const RayCells& ray)
     return ray.slot + vectorSlots;
 }
 
-// A unit may read a whole vector of radii past the last sample.
-static_assert(radiusPadding >= widestVector);
+// The radii a unit traces: the series with a whole vector of the widest
+// unit past the last sample, each a copy of it, as a unit traces a ray's
+// last, partial vector whole and discards the lanes past the screen's edge.
+struct SweptRadii {
+    std::array<double, samplesPerDirection + widestVector> radius;
+};
+constexpr SweptRadii sweptRadiiOf(const SampleSeries& series)
+{
+    SweptRadii padded{};
+    for (std::size_t k = 0; k < padded.radius.size(); ++k)
+        padded.radius[k] = series.radius[k < series.radius.size() ? k : series.radius.size() - 1];
+    return padded;
+}
+inline constexpr SweptRadii sweptRadii = sweptRadiiOf(conicSampleSeries);
 
 // For an 8-bit mask of kept samples, the lanes that hold them, in order,
 // and how many: the table that turns a vector unit's compare into the list

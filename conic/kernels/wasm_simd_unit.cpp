@@ -45,7 +45,7 @@ inline v128_t eightCells(v128_t sine, v128_t cosine, const double* radius)
 
 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = conicSampleSeries.radius.data();
+    const double* radius = sweptRadii.radius.data();
     const v128_t sine = wasm_f64x2_splat(dir.sine);
     const v128_t cosine = wasm_f64x2_splat(dir.cosine);
     CellIndex* cells = sampleCells(ray);
@@ -91,7 +91,7 @@ constexpr VectorUnit unit{trace, keep};
 
 }  // namespace
 
-const SweepKernel wasmSimdKernel{"wasm-simd128", supportedWasmSimd, tracedSweepWith<unit>};
+const SweepKernel wasmSimdKernel{"wasm-simd128", SweepKernel::keptWrites, supportedWasmSimd, tracedSweepWith<unit>};
 
 }  // namespace conicarr::detail
 

@@ -1,10 +1,12 @@
-// Building with a chosen kernel and inner-cell solver, and the lists of
-// those this processor supports: for the tests, the benchmarks and the
-// kernel check, which compare them. Not part of the shipped library.
+// The lists of the kernels and inner-cell solvers this processor supports,
+// for the tests, the benchmarks and the kernel check, which build with each
+// (buildTables, build_tables.h) and compare them. Not part of the shipped
+// library.
 #pragma once
 
 #include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
+#include "build_tables.h"
 #include "inner_cells/inner_cells.h"
 #include "kernels/kernel_registry.h"
 
@@ -29,10 +31,5 @@ struct SolverList {
 };
 SolverList supportedSolvers();
 const char* solverName(InnerCellSolver solver);
-
-// buildConicTables with the kernel and solver given; every pair gives the
-// same tables.
-void buildConicTablesWith(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables,
-                          const DirectionDone& progress = {});
 
 }  // namespace conicarr::detail

@@ -1,6 +1,4 @@
-#include "internal/kernel_choice.h"
-
-#include "build_tables.h"
+#include "internal/kernel_lists.h"
 
 namespace conicarr::detail {
 
@@ -25,12 +23,6 @@ SolverList supportedSolvers()
 const char* solverName(InnerCellSolver solver)
 {
     return solver == InnerCellSolver::fourAtATime ? "four at a time" : "one at a time";
-}
-
-void buildConicTablesWith(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables,
-                          const DirectionDone& progress)
-{
-    buildTables(kernel, solver, tables, progress);
 }
 
 }  // namespace conicarr::detail
