@@ -66,14 +66,6 @@ RunOptions withFileSizeLimit(rlim_t bytes)
     return options;
 }
 
-std::vector<std::string> entriesOf(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 TEST(ConicarrRun, PrintsFiveLinesAndSavesTheTables)
 {
     ScratchDir dir;
@@ -90,7 +82,7 @@ TEST(ConicarrRun, PrintsFiveLinesAndSavesTheTables)
     // The depth table's first and last cells sit at offsets 64,000 and 127,999.
     EXPECT_EQ(static_cast<std::uint8_t>(bytes[64000]), builtTables().depth[cellIndex(0, 0)]);
     EXPECT_EQ(static_cast<std::uint8_t>(bytes[127999]), builtTables().depth[cellIndex(319, 199)]);
-    EXPECT_EQ(entriesOf(dir.path), std::vector<std::string>{"conicarr.arr"});
+    EXPECT_EQ(entriesOf(dir.path), std::set<std::string>{"conicarr.arr"});
 
     const auto perms = fs::status(file).permissions();
     const mode_t mask = umask(0);
@@ -109,7 +101,7 @@ TEST(ConicarrRun, ArgumentsChangeNothing)
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.out, savedConsole);
         expectTables(readFile(dir.path / "conicarr.arr"));
-        EXPECT_EQ(entriesOf(dir.path), std::vector<std::string>{"conicarr.arr"});
+        EXPECT_EQ(entriesOf(dir.path), std::set<std::string>{"conicarr.arr"});
     }
 }
 
@@ -152,7 +144,7 @@ TEST(ConicarrRun, ReportsAFileThatCannotBeSaved)
         void (*prepare)(const fs::path& dir);
         int error;
         RunOptions options;
-        std::vector<std::string> entriesAfter;
+        std::set<std::string> entriesAfter;
     };
     const std::string oldContents = "an earlier array";
     static std::string oldFile;
@@ -457,7 +449,7 @@ TEST(ConicarrRun, RefusesAFifoOrSocket)
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_EQ(run.out, failedConsole);
         EXPECT_EQ(run.err, "conicarr: conicarr.arr: " + c.reason + "\n");
-        EXPECT_EQ(entriesOf(dir.path), std::vector<std::string>{"conicarr.arr"});
+        EXPECT_EQ(entriesOf(dir.path), std::set<std::string>{"conicarr.arr"});
         if (c.fifo) {
             EXPECT_TRUE(fs::is_fifo(path));
             int held = -1;

@@ -82,14 +82,6 @@ std::string tablesFile()
            std::string(reinterpret_cast<const char*>(t.depth), tableCells);
 }
 
-std::set<std::string> entriesOf(const fs::path& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 const std::string usageLine = "usage: conicview [-o DIR] [--scale N] [--animate [--frames N]] [FILE]\n";
 const std::set<std::string> stillPictures{"conic-angle.png", "conic-depth.png", "conic-tunnel.png"};
 
@@ -673,31 +665,12 @@ StoppedRun startStopped(const fs::path& dir, const std::vector<std::string>& arg
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    const std::string preload = std::string("LD_PRELOAD=") + STOP_WHILE_WRITING;
-    const std::string stopIn = "CONICVIEW_STOP_IN=" + picture;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
-                              SIGVTALRM, SIGPROF})
-            std::signal(sig, SIG_DFL);
-        for (const int sig : ignored)
-            std::signal(sig, SIG_IGN);
-        putenv(const_cast<char*>(preload.c_str()));
-        putenv(const_cast<char*>(stopIn.c_str()));
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
-        std::vector<char*> argv{const_cast<char*>("conicview")};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(CONICVIEW_BINARY, argv.data());
-        _exit(127);
-    }
+    RunOptions options;
+    options.program = CONICVIEW_BINARY;
+    options.args = args;
+    options.environment = {std::string("LD_PRELOAD=") + STOP_WHILE_WRITING, "CONICVIEW_STOP_IN=" + picture};
+    options.ignoredSignals = ignored;
+    const pid_t pid = startProgram(dir, fds[1], options);
     close(fds[1]);
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     int status = 0;

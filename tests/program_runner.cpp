@@ -66,6 +66,8 @@ std::vector<std::string> emulatorCommand()
     for (const int sig :
          {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF})
         std::signal(sig, SIG_DFL);
+    for (const int sig : options.ignoredSignals)
+        std::signal(sig, SIG_IGN);
     if (chdir(dir.c_str()) != 0)
         _exit(126);
     std::string name = fs::path(program).filename().string();
@@ -247,6 +249,14 @@ std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> entriesOf(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 void writeFile(const fs::path& path, const std::string& bytes)

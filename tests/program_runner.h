@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -33,6 +34,7 @@ struct RunOptions {
     std::filesystem::path stdinFile;       // empty: the test's own standard input
     int umask = -1;                        // -1: the test's own
     std::vector<std::string> environment;  // NAME=value, added to the test's own
+    std::vector<int> ignoredSignals;       // ignored in the program; every other signal at its default
 };
 
 struct RunResult {
@@ -62,4 +64,6 @@ RunResult runProgram(const std::filesystem::path& dir, const RunOptions& options
 pid_t startProgram(const std::filesystem::path& dir, int stdoutFd, const RunOptions& options = {});
 
 std::string readFile(const std::filesystem::path& path);
+// The names in a directory, its subdirectories' included, not their contents.
+std::set<std::string> entriesOf(const std::filesystem::path& dir);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);

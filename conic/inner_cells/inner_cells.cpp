@@ -315,12 +315,22 @@ InnerCellSolver bestInnerCellSolver()
     return solverSupported(InnerCellSolver::fourAtATime) ? InnerCellSolver::fourAtATime : InnerCellSolver::oneAtATime;
 }
 
-void stampInnerCells(ConicTables& tables, const DirectionTable& directions, double radius, InnerCellSolver solver)
+namespace inner {
+
+DirectionTable inverseDirections(const DirectionTable& directions)
 {
-    using namespace inner;
     DirectionTable inverses;
     for (std::size_t a = 0; a < inverses.size(); ++a)
         inverses[a] = Direction{1.0 / directions[a].sine, 1.0 / directions[a].cosine};
+    return inverses;
+}
+
+}  // namespace inner
+
+void stampInnerCells(ConicTables& tables, const DirectionTable& directions, double radius, InnerCellSolver solver)
+{
+    using namespace inner;
+    const DirectionTable inverses = inverseDirections(directions);
     for (int y = 0; y < screenRows; ++y) {
         RowCells sides[2];
         const int count = innerRowCells(radius, y, sides);

@@ -120,6 +120,10 @@ inline void stampCell(ConicTables& tables, const InnerCell& cell, Sample last)
 bool lastSampleIn(const InnerCell& cell, const DirectionTable& directions, const DirectionTable& inverses,
                   Sample& last);
 
+// The reciprocals of each direction's sine and cosine, which the search
+// multiplies by where the sweep would divide.
+DirectionTable inverseDirections(const DirectionTable& directions);
+
 // The inner cells first to last of row y, all on one side of the centre
 // column.
 struct RowCells {
