@@ -22,12 +22,12 @@ int main()
     [[maybe_unused]] const int scale = 2;
     [[maybe_unused]] const std::ptrdiff_t pitch = 2 * conicarr::screenColumns * 4;
 #if MISUSE == 0
-    const bool drawn =
-        conicarr::drawTunnel(tables, texture, view, conicarr::FrameScale{scale}, pixels, conicarr::RowPitch{pitch});
+    const bool drawn = conicarr::drawTunnel(tables, texture, view, conicarr::FrameScale{scale}, pixels,
+                                            conicarr::RowPitch{pitch});
 #elif MISUSE == 1
     // The two swapped.
-    const bool drawn =
-        conicarr::drawTunnel(tables, texture, view, conicarr::RowPitch{pitch}, pixels, conicarr::FrameScale{scale});
+    const bool drawn = conicarr::drawTunnel(tables, texture, view, conicarr::RowPitch{pitch}, pixels,
+                                            conicarr::FrameScale{scale});
 #elif MISUSE == 2
     // A plain number for the scale.
     const bool drawn = conicarr::drawTunnel(tables, texture, view, scale, pixels, conicarr::RowPitch{pitch});
