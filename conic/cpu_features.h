@@ -5,13 +5,9 @@
 // always there), there is nothing to find: no feature.
 #pragma once
 
-namespace conicarr::detail {
+#include "cpu_feature_bits.h"
 
-enum CpuFeature : unsigned {
-    cpuSse41 = 1u << 0,   // SSE4.1
-    cpuAvx2 = 1u << 1,    // AVX2 with the operating system's AVX state, and POPCNT
-    cpuAvx512 = 1u << 2,  // AVX-512 F, BW and VL with the opmask and ZMM state, and POPCNT
-};
+namespace conicarr::detail {
 
 // Whether the processor has every feature in features; found on the first
 // call.

@@ -1,5 +1,5 @@
 // The two ways to learn what an x86 processor offers the vector units, as
-// CpuFeature bits (cpu_features.h):
+// CpuFeature bits (cpu_feature_bits.h):
 //
 // - the C library's answer, where it keeps one: glibc 2.33 and later survey
 //   the processor once as the program starts and keep what is usable, the
@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "cpu_features.h"
+#include "cpu_feature_bits.h"
 #include "vector_units.h"
 
 #if CONIC_ASKS_X86
