@@ -75,6 +75,9 @@ inline KernelList expectedKernels()
 #if CONIC_BUILDS_NEON
     list.kernel[list.count++] = &neonKernel;  // every aarch64 processor has NEON
 #endif
+#if CONIC_BUILDS_WASM_SIMD
+    list.kernel[list.count++] = &wasmSimdKernel;  // a module built with SIMD loads only where it runs
+#endif
     return list;
 }
 
