@@ -16,6 +16,7 @@
 #include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
 #include "cpu_features.h"
+#include "draw_tunnel_bench.h"
 #include "directions/direction_table.h"
 #include "inner_cells/inner_cells.h"
 #include "internal/kernel_choice.h"
@@ -144,7 +145,8 @@ struct MedianReporter : benchmark::ConsoleReporter {
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                    run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -239,6 +241,7 @@ int main(int argc, char** argv)
             ->Repetitions(15)
             ->ReportAggregatesOnly(true);
     }
+    registerTunnelPathBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -274,5 +277,6 @@ int main(int argc, char** argv)
             std::printf("; %.2fx the portable kernel", portable->second / fast->second);
         std::printf(")\n");
     }
+    printTunnelSummary(reporter.medians);
     return 0;
 }
