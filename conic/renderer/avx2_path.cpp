@@ -1,6 +1,9 @@
-// The AVX2 path, for x86 processors with AVX2: sixteen cells' texel indices
-// a step in 16-bit lanes, the texels fetched eight at a time by gathers, and
-// the spread one shuffle for every row a vector of pixels covers.
+// The AVX2 path, for x86 processors with AVX2: the fog's arithmetic eight
+// pixels a step, and the 32-bit spread a 32-byte store. The texels are
+// fetched as the SSE4.1 path fetches them, one load each from indices made
+// a vector at a time: gathers of them took longer on this project's machine
+// in every form (bench/draw_tunnel_bench.cpp's figures in README), and the
+// 8-bit spread stays 16 bytes a store.
 
 #include "renderer/path_registry.h"
 
@@ -9,7 +12,7 @@
 #include <immintrin.h>
 
 #include "cpu_features.h"
-#include "renderer/scalar_cells.h"
+#include "renderer/sse41_cells.h"
 
 #define CONIC_TARGET_AVX2 __attribute__((target("avx2")))
 
@@ -17,110 +20,9 @@ namespace conicarr::detail {
 
 namespace {
 
-struct ViewLanes {
-    __m256i turn, move, rowsPerDepth;  // 16-bit lanes
-};
-
-CONIC_TARGET_AVX2 ViewLanes viewLanes(const FrameSource& source)
-{
-    return ViewLanes{_mm256_set1_epi16(static_cast<short>(source.turn)),
-                     _mm256_set1_epi16(static_cast<short>(source.move)),
-                     _mm256_set1_epi16(static_cast<short>(source.rowsPerDepth))};
-}
-
-// The texel indices of the sixteen cells from angle[0] and depth[0]:
-// ((depth * rowsPerDepth + move) << 8) + ((angle + turn) & 255) in 16-bit
-// lanes, where the shift drops all but the low 8 bits of the row, as the
-// rule's & 255 does.
-CONIC_TARGET_AVX2 __m256i texelIndices(const ViewLanes& v, const std::uint8_t* angle, const std::uint8_t* depth)
-{
-    const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(angle)));
-    const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(depth)));
-    const __m256i row = _mm256_slli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(d, v.rowsPerDepth), v.move), 8);
-    const __m256i column = _mm256_and_si256(_mm256_add_epi16(a, v.turn), _mm256_set1_epi16(255));
-    return _mm256_or_si256(row, column);
-}
-
-CONIC_TARGET_AVX2 __m256i lowEight(__m256i indices)
-{
-    return _mm256_cvtepu16_epi32(_mm256_castsi256_si128(indices));
-}
-CONIC_TARGET_AVX2 __m256i highEight(__m256i indices)
-{
-    return _mm256_cvtepu16_epi32(_mm256_extracti128_si256(indices, 1));
-}
-
-CONIC_TARGET_AVX2 __m256i gather32(const std::uint32_t* table, __m256i indices)
-{
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), indices, 4);
-}
-
-// Bytes of a 65,536-byte table: each gathered as the aligned 4 bytes that
-// hold it, which never reach past the table's end, and shifted down.
-CONIC_TARGET_AVX2 __m256i gather8(const std::uint8_t* table, __m256i indices)
-{
-    const __m256i three = _mm256_set1_epi32(3);
-    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
-                                                 _mm256_andnot_si256(three, indices), 1);
-    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(indices, three), 3);
-    return _mm256_and_si256(_mm256_srlv_epi32(words, shift), _mm256_set1_epi32(255));
-}
-
-// Sixteen 32-bit lanes holding bytes, as sixteen bytes in order.
-CONIC_TARGET_AVX2 __m128i packBytes(__m256i low, __m256i high)
-{
-    const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
-    return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
-}
-
-CONIC_TARGET_AVX2 __m256i eightDepths(const std::uint8_t* depth)
-{
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth)));
-}
-
 CONIC_TARGET_AVX2 void store(std::uint32_t* pixels, __m256i eight)
 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), eight);
-}
-
-CONIC_TARGET_AVX2 void texels32(const FrameSource& source, const CellRun& cells, std::uint32_t* pixels)
-{
-    const auto* texture = static_cast<const std::uint32_t*>(source.texture);
-    const ViewLanes v = viewLanes(source);
-    for (int x = 0; x < cells.count; x += 16) {
-        const __m256i indices = texelIndices(v, cells.angle + x, cells.depth + x);
-        store(pixels + x, gather32(texture, lowEight(indices)));
-        store(pixels + x + 8, gather32(texture, highEight(indices)));
-    }
-}
-
-CONIC_TARGET_AVX2 void texels8(const FrameSource& source, const CellRun& cells, std::uint8_t* pixels)
-{
-    const auto* texture = static_cast<const std::uint8_t*>(source.texture);
-    const ViewLanes v = viewLanes(source);
-    for (int x = 0; x < cells.count; x += 16) {
-        const __m256i indices = texelIndices(v, cells.angle + x, cells.depth + x);
-        const __m128i texels = packBytes(gather8(texture, lowEight(indices)), gather8(texture, highEight(indices)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), texels);
-    }
-}
-
-// The shade of each texel at its cell's depth: shades[depth << 8 | texel].
-CONIC_TARGET_AVX2 __m256i shadeEight(const std::uint8_t* shades, const std::uint8_t* depth, __m256i texels)
-{
-    return gather8(shades, _mm256_or_si256(_mm256_slli_epi32(eightDepths(depth), 8), texels));
-}
-
-CONIC_TARGET_AVX2 void shaded8(const FrameSource& source, const CellRun& cells, std::uint8_t* pixels)
-{
-    const auto* texture = static_cast<const std::uint8_t*>(source.texture);
-    const ViewLanes v = viewLanes(source);
-    for (int x = 0; x < cells.count; x += 16) {
-        const __m256i indices = texelIndices(v, cells.angle + x, cells.depth + x);
-        const __m256i low = shadeEight(source.shades, cells.depth + x, gather8(texture, lowEight(indices)));
-        const __m256i high = shadeEight(source.shades, cells.depth + x + 8, gather8(texture, highEight(indices)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), packBytes(low, high));
-    }
 }
 
 // (c * s + 127) / 255 of 16-bit lanes c and s: exact for every c and s to
@@ -143,23 +45,55 @@ CONIC_TARGET_AVX2 __m256i fogEight(__m256i texels, __m256i shadePairs)
     return _mm256_or_si256(scaleBytes(even, shadePairs), _mm256_slli_epi32(scaleBytes(odd, oddShades), 8));
 }
 
+// The texels as the SSE4.1 path fetches them, then fogged in place, the
+// shades of the depths gathered from the frame's small table of them.
 CONIC_TARGET_AVX2 void fogged32(const FrameSource& source, const CellRun& cells, std::uint32_t* pixels)
 {
-    const auto* texture = static_cast<const std::uint32_t*>(source.texture);
-    const ViewLanes v = viewLanes(source);
-    for (int x = 0; x < cells.count; x += 16) {
-        const __m256i indices = texelIndices(v, cells.angle + x, cells.depth + x);
-        const __m256i lowShades = gather32(source.shadePair, eightDepths(cells.depth + x));
-        const __m256i highShades = gather32(source.shadePair, eightDepths(cells.depth + x + 8));
-        store(pixels + x, fogEight(gather32(texture, lowEight(indices)), lowShades));
-        store(pixels + x + 8, fogEight(gather32(texture, highEight(indices)), highShades));
+    sse41Texels32(source, cells, pixels);
+    const std::uint32_t* pair = source.shadePair;
+    const std::uint8_t* d = cells.depth;
+    for (int x = 0; x < cells.count; x += 8) {
+        const __m256i shades = _mm256_setr_epi32(static_cast<int>(pair[d[x]]), static_cast<int>(pair[d[x + 1]]),
+                                                 static_cast<int>(pair[d[x + 2]]), static_cast<int>(pair[d[x + 3]]),
+                                                 static_cast<int>(pair[d[x + 4]]), static_cast<int>(pair[d[x + 5]]),
+                                                 static_cast<int>(pair[d[x + 6]]), static_cast<int>(pair[d[x + 7]]));
+        const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
+        store(pixels + x, fogEight(texels, shades));
     }
 }
 
-// Each vector of pixels made once and stored to every row.
+// Each vector of pixels made once and stored to every row. Where the scale
+// is one a frame is mostly drawn at, it is known to the compiler, which then
+// keeps a period's vectors in registers and unrolls the stores: a loop a
+// store took twice the time of a memset of the frame.
+template <int knownScale>
+CONIC_TARGET_AVX2 void spread32At(const std::uint32_t* cells, int count, const SpreadPlan& plan, std::uint32_t* pixels,
+                                  std::ptrdiff_t stride)
+{
+    __m256i lanes[knownScale];
+    for (int j = 0; j < knownScale; ++j)
+        lanes[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.lane[j]));
+    for (int x = 0; x < count; x += 8) {
+        const __m256i period = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + x));
+        __m256i spread[knownScale];
+        for (int j = 0; j < knownScale; ++j)
+            spread[j] = _mm256_permutevar8x32_epi32(period, lanes[j]);
+        std::uint32_t* out = pixels + x * knownScale;
+        for (int row = 0; row < knownScale; ++row, out += stride)
+            for (int j = 0; j < knownScale; ++j)
+                store(out + 8 * j, spread[j]);
+    }
+}
+
 CONIC_TARGET_AVX2 void spread32(const std::uint32_t* cells, int count, const SpreadPlan& plan, std::uint32_t* pixels,
                                 std::ptrdiff_t stride, int rows)
 {
+    if (rows == plan.scale && plan.scale == 2)
+        return spread32At<2>(cells, count, plan, pixels, stride);
+    if (rows == plan.scale && plan.scale == 3)
+        return spread32At<3>(cells, count, plan, pixels, stride);
+    if (rows == plan.scale && plan.scale == 4)
+        return spread32At<4>(cells, count, plan, pixels, stride);
     std::uint32_t* out = pixels;
     for (int x = 0; x < count; x += 8) {
         const __m256i period = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + x));
@@ -172,21 +106,6 @@ CONIC_TARGET_AVX2 void spread32(const std::uint32_t* cells, int count, const Spr
     }
 }
 
-CONIC_TARGET_AVX2 void spread8(const std::uint8_t* cells, int count, const SpreadPlan& plan, std::uint8_t* pixels,
-                               std::ptrdiff_t stride, int rows)
-{
-    std::uint8_t* out = pixels;
-    for (int x = 0; x < count; x += 16) {
-        const __m128i period = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x));
-        for (int j = 0; j < plan.scale; ++j, out += 16) {
-            const __m128i picked = _mm_shuffle_epi8(period,
-                                                    _mm_load_si128(reinterpret_cast<const __m128i*>(plan.pick[j])));
-            for (int row = 0; row < rows; ++row)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + row * stride), picked);
-        }
-    }
-}
-
 bool supportedAvx2()
 {
     return hasCpuFeatures(cpuAvx2);
@@ -194,7 +113,8 @@ bool supportedAvx2()
 
 }  // namespace
 
-const TunnelPath avx2Path{"avx2", supportedAvx2, texels32, texels8, shaded8, fogged32, spread32, spread8};
+const TunnelPath avx2Path{"avx2",       supportedAvx2, sse41Texels32, sse41Texels8,
+                          sse41Shaded8, fogged32,      spread32,      sse41Spread8};
 
 }  // namespace conicarr::detail
 

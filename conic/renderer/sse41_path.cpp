@@ -12,7 +12,7 @@
 #include <immintrin.h>
 
 #include "cpu_features.h"
-#include "renderer/scalar_cells.h"
+#include "renderer/sse41_cells.h"
 
 #define CONIC_TARGET_SSE41 __attribute__((target("sse4.1")))
 
@@ -59,26 +59,6 @@ CONIC_TARGET_SSE41 void lookUpCells(const FrameSource& source, const CellRun& ce
     }
 }
 
-CONIC_TARGET_SSE41 void texels32(const FrameSource& source, const CellRun& cells, std::uint32_t* pixels)
-{
-    const auto* texture = static_cast<const std::uint32_t*>(source.texture);
-    lookUpCells(source, cells, pixels, [texture](int, unsigned index) { return texture[index]; });
-}
-
-CONIC_TARGET_SSE41 void texels8(const FrameSource& source, const CellRun& cells, std::uint8_t* pixels)
-{
-    const auto* texture = static_cast<const std::uint8_t*>(source.texture);
-    lookUpCells(source, cells, pixels, [texture](int, unsigned index) { return texture[index]; });
-}
-
-CONIC_TARGET_SSE41 void shaded8(const FrameSource& source, const CellRun& cells, std::uint8_t* pixels)
-{
-    const auto* texture = static_cast<const std::uint8_t*>(source.texture);
-    const std::uint8_t* shades = source.shades;
-    const std::uint8_t* depth = cells.depth;
-    lookUpCells(source, cells, pixels, [=](int x, unsigned index) { return shades[depth[x] * 256u + texture[index]]; });
-}
-
 // (c * s + 127) / 255 of 16-bit lanes c and s: exact for every c and s to
 // 255 as (x * 0x8081) >> 23, x = c * s + 127 (tests/tunnel_renderer_test.cpp
 // tries every pair through the path).
@@ -99,25 +79,39 @@ CONIC_TARGET_SSE41 __m128i fogFour(__m128i texels, __m128i shadePairs)
     return _mm_or_si128(scaleBytes(even, shadePairs), _mm_slli_epi32(scaleBytes(odd, oddShades), 8));
 }
 
-CONIC_TARGET_SSE41 void fogged32(const FrameSource& source, const CellRun& cells, std::uint32_t* pixels)
+// Each 16 bytes of pixels made once from the period's 16 bytes of cells and
+// stored to every row. Where the scale is one a frame is mostly drawn at,
+// it is known to the compiler, which then keeps a period's vectors in
+// registers and unrolls the stores: a loop a store took three times the
+// time of a memset of the frame.
+template <int knownScale>
+CONIC_TARGET_SSE41 void spreadBytesAt(const std::uint8_t* cells, int count, const SpreadPlan& plan,
+                                      std::uint8_t* pixels, std::ptrdiff_t strideBytes)
 {
-    texels32(source, cells, pixels);
-    const std::uint32_t* pair = source.shadePair;
-    const std::uint8_t* depth = cells.depth;
-    for (int x = 0; x < cells.count; x += 4) {
-        __m128i* four = reinterpret_cast<__m128i*>(pixels + x);
-        const __m128i shades = _mm_setr_epi32(static_cast<int>(pair[depth[x]]), static_cast<int>(pair[depth[x + 1]]),
-                                              static_cast<int>(pair[depth[x + 2]]),
-                                              static_cast<int>(pair[depth[x + 3]]));
-        _mm_storeu_si128(four, fogFour(_mm_loadu_si128(four), shades));
+    __m128i pick[knownScale];
+    for (int j = 0; j < knownScale; ++j)
+        pick[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(plan.pick[j]));
+    for (int x = 0; x < count; x += 16) {
+        const __m128i period = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x));
+        __m128i spread[knownScale];
+        for (int j = 0; j < knownScale; ++j)
+            spread[j] = _mm_shuffle_epi8(period, pick[j]);
+        std::uint8_t* out = pixels + x * knownScale;
+        for (int row = 0; row < knownScale; ++row, out += strideBytes)
+            for (int j = 0; j < knownScale; ++j)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * j), spread[j]);
     }
 }
 
-// Each 16 bytes of pixels made once from the period's 16 bytes of cells and
-// stored to every row.
 CONIC_TARGET_SSE41 void spreadBytes(const std::uint8_t* cells, int count, const SpreadPlan& plan, std::uint8_t* pixels,
                                     std::ptrdiff_t strideBytes, int rows)
 {
+    if (rows == plan.scale && plan.scale == 2)
+        return spreadBytesAt<2>(cells, count, plan, pixels, strideBytes);
+    if (rows == plan.scale && plan.scale == 3)
+        return spreadBytesAt<3>(cells, count, plan, pixels, strideBytes);
+    if (rows == plan.scale && plan.scale == 4)
+        return spreadBytesAt<4>(cells, count, plan, pixels, strideBytes);
     std::uint8_t* out = pixels;
     for (int x = 0; x < count; x += 16) {
         const __m128i period = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x));
@@ -130,17 +124,55 @@ CONIC_TARGET_SSE41 void spreadBytes(const std::uint8_t* cells, int count, const 
     }
 }
 
+}  // namespace
+
+CONIC_TARGET_SSE41 void sse41Texels32(const FrameSource& source, const CellRun& cells, std::uint32_t* pixels)
+{
+    const auto* texture = static_cast<const std::uint32_t*>(source.texture);
+    lookUpCells(source, cells, pixels, [texture](int, unsigned index) { return texture[index]; });
+}
+
+CONIC_TARGET_SSE41 void sse41Texels8(const FrameSource& source, const CellRun& cells, std::uint8_t* pixels)
+{
+    const auto* texture = static_cast<const std::uint8_t*>(source.texture);
+    lookUpCells(source, cells, pixels, [texture](int, unsigned index) { return texture[index]; });
+}
+
+CONIC_TARGET_SSE41 void sse41Shaded8(const FrameSource& source, const CellRun& cells, std::uint8_t* pixels)
+{
+    const auto* texture = static_cast<const std::uint8_t*>(source.texture);
+    const std::uint8_t* shades = source.shades;
+    const std::uint8_t* depth = cells.depth;
+    lookUpCells(source, cells, pixels, [=](int x, unsigned index) { return shades[depth[x] * 256u + texture[index]]; });
+}
+
+CONIC_TARGET_SSE41 void sse41Spread8(const std::uint8_t* cells, int count, const SpreadPlan& plan, std::uint8_t* pixels,
+                                     std::ptrdiff_t stride, int rows)
+{
+    spreadBytes(cells, count, plan, pixels, stride, rows);
+}
+
+namespace {
+
+CONIC_TARGET_SSE41 void fogged32(const FrameSource& source, const CellRun& cells, std::uint32_t* pixels)
+{
+    sse41Texels32(source, cells, pixels);
+    const std::uint32_t* pair = source.shadePair;
+    const std::uint8_t* depth = cells.depth;
+    for (int x = 0; x < cells.count; x += 4) {
+        __m128i* four = reinterpret_cast<__m128i*>(pixels + x);
+        const __m128i shades = _mm_setr_epi32(static_cast<int>(pair[depth[x]]), static_cast<int>(pair[depth[x + 1]]),
+                                              static_cast<int>(pair[depth[x + 2]]),
+                                              static_cast<int>(pair[depth[x + 3]]));
+        _mm_storeu_si128(four, fogFour(_mm_loadu_si128(four), shades));
+    }
+}
+
 CONIC_TARGET_SSE41 void spread32(const std::uint32_t* cells, int count, const SpreadPlan& plan, std::uint32_t* pixels,
                                  std::ptrdiff_t stride, int rows)
 {
     spreadBytes(reinterpret_cast<const std::uint8_t*>(cells), count * 4, plan, reinterpret_cast<std::uint8_t*>(pixels),
                 stride * 4, rows);
-}
-
-CONIC_TARGET_SSE41 void spread8(const std::uint8_t* cells, int count, const SpreadPlan& plan, std::uint8_t* pixels,
-                                std::ptrdiff_t stride, int rows)
-{
-    spreadBytes(cells, count, plan, pixels, stride, rows);
 }
 
 bool supportedSse41()
@@ -150,7 +182,8 @@ bool supportedSse41()
 
 }  // namespace
 
-const TunnelPath sse41Path{"sse4.1", supportedSse41, texels32, texels8, shaded8, fogged32, spread32, spread8};
+const TunnelPath sse41Path{"sse4.1",     supportedSse41, sse41Texels32, sse41Texels8,
+                           sse41Shaded8, fogged32,       spread32,      sse41Spread8};
 
 }  // namespace conicarr::detail
 

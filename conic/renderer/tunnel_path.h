@@ -26,7 +26,7 @@ struct CellRun {
     const std::uint8_t* depth;
     int count;
 };
-inline constexpr int cellRun = 32;
+inline constexpr int cellRun = 16;
 
 // How the pixels of a pixel row come from the cells at a scale of 2 to
 // spreadPatternScales, a period of cells at a time: a period of 16 bytes of
