@@ -1,9 +1,10 @@
-// The SSE4.1 path, for x86 processors without AVX2: with no gathers, the
+// The SSE4.1 path, for x86 processors with SSE4.1: with no gathers, the
 // texel indices are made eight cells a step in 16-bit lanes and the texels
 // loaded one by one from them; the fog's arithmetic runs four pixels a
 // step, and the spread is a 16-byte shuffle a store. Its 128-bit vectors
 // are those NEON and WebAssembly SIMD hold, which makes it also the measure
-// of what those paths earn.
+// of what those paths earn. The AVX2 path takes its fetch and its 8-bit
+// spread.
 
 #include "renderer/path_registry.h"
 
