@@ -44,18 +44,21 @@ CONIC_TARGET_SSE41 __m128i texelIndices(const ViewLanes& v, const std::uint8_t* 
     return _mm_or_si128(row, column);
 }
 
-// The texel indices of a run, cellRun cells at a time, and each cell's
-// texel, or what look(cell, index) makes of it.
+// The texel indices of a run, indexBlock cells at a time, and each cell's
+// texel, or what look(cell, index) makes of it. Blocks of 16 took
+// 0.91-0.95x the time of blocks of 64 at 320 x 200 on x86 (medians of 15
+// interleaved rounds, pinned, two runs).
+constexpr int indexBlock = 16;
 template <typename Pixel, typename Look>
 CONIC_TARGET_SSE41 void lookUpCells(const FrameSource& source, const CellRun& cells, Pixel* pixels, Look look)
 {
     const ViewLanes v = viewLanes(source);
-    alignas(16) std::uint16_t index[cellRun];
-    for (int start = 0; start < cells.count; start += cellRun) {
-        for (int x = 0; x < cellRun; x += 8)
+    alignas(16) std::uint16_t index[indexBlock];
+    for (int start = 0; start < cells.count; start += indexBlock) {
+        for (int x = 0; x < indexBlock; x += 8)
             _mm_store_si128(reinterpret_cast<__m128i*>(index + x),
                             texelIndices(v, cells.angle + start + x, cells.depth + start + x));
-        for (int x = 0; x < cellRun; ++x)
+        for (int x = 0; x < indexBlock; ++x)
             pixels[start + x] = look(start + x, index[x]);
     }
 }

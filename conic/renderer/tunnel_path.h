@@ -20,13 +20,17 @@ struct FrameSource {
     std::uint32_t shadePair[256];  // the fogged form's: by depth, its shade in both 16-bit halves
 };
 
-// A run of cells of one row of the tables, count a multiple of cellRun.
+// A run of cells of one row of the tables, count a multiple of 16. Above
+// scale 1 the frame is drawn cellRun cells at a time, the next cell row's
+// run drawn before this one's is spread: 64 took 0.88-0.93x the time of 16
+// at 1280 x 800 and 0.96-0.97x that of whole rows (medians of 15
+// interleaved rounds, pinned, two runs).
 struct CellRun {
     const std::uint8_t* angle;
     const std::uint8_t* depth;
     int count;
 };
-inline constexpr int cellRun = 16;
+inline constexpr int cellRun = 64;
 
 // How the pixels of a pixel row come from the cells at a scale of 2 to
 // spreadPatternScales, a period of cells at a time: a period of 16 bytes of
