@@ -202,16 +202,23 @@ void printTunnelSummary(const std::map<std::string, double>& medians)
                 std::printf("drawTunnel, %s, %s: %.1f us, %.2fx a memset of the frame (%.1f us)\n", size, p.label, draw,
                             draw / set, set);
         }
-        for (const TunnelPath* path : supportedTunnelPaths()) {
-            if (path == &scalarPath)
-                continue;
+        // Each vector path against the scalar one and against the path
+        // before it in the list, whose code it would otherwise take.
+        const TunnelPathList paths = supportedTunnelPaths();
+        for (int i = 1; i < paths.count; ++i) {
             for (Form form : {Form::texels32, Form::texels8, Form::shaded8, Form::fogged32}) {
                 const std::string suffix = std::string("/") + formName(form) + "/" + scale;
-                const double fast = median(std::string("BM_drawTunnelPath/") + path->name + suffix);
-                const double plain = median(std::string("BM_drawTunnelPath/scalar") + suffix);
-                if (fast > 0 && plain > 0)
-                    std::printf("renderer path %s, %s, %s: %.2fx the scalar path's time (%.1f us, %.1f us)\n",
-                                path->name, formName(form), size, fast / plain, fast, plain);
+                const auto time = [&](const TunnelPath* path) {
+                    return median(std::string("BM_drawTunnelPath/") + path->name + suffix);
+                };
+                const double fast = time(paths.path[i]), plain = time(&scalarPath), before = time(paths.path[i - 1]);
+                if (fast <= 0 || plain <= 0 || before <= 0)
+                    continue;
+                std::printf("renderer path %s, %s, %s: %.1f us, %.2fx the scalar path's time", paths.path[i]->name,
+                            formName(form), size, fast, fast / plain);
+                if (i > 1)
+                    std::printf(", %.2fx the %s path's", fast / before, paths.path[i - 1]->name);
+                std::printf("\n");
             }
         }
     }
