@@ -2,8 +2,8 @@
 // pixels a step, and the 32-bit spread a 32-byte store. The texels are
 // fetched as the SSE4.1 path fetches them, one load each from indices made
 // a vector at a time: gathers of them took longer on this project's machine
-// in every form (bench/draw_tunnel_bench.cpp's figures in README), and the
-// 8-bit spread stays 16 bytes a store.
+// in every form (README, Performance, drawTunnel), and the 8-bit spread
+// stays 16 bytes a store.
 
 #include "renderer/path_registry.h"
 
