@@ -17,6 +17,7 @@
 #include <conicarr/conic_tables.h>
 #include "cpu_features.h"
 #include "cpu_probe.h"
+#include "draw_tunnel_bench.h"
 #include "directions/direction_table.h"
 #include "inner_cells/inner_cells.h"
 #include "internal/kernel_lists.h"
@@ -159,7 +160,8 @@ struct MedianReporter : benchmark::ConsoleReporter {
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                    run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -254,6 +256,7 @@ int main(int argc, char** argv)
             ->Repetitions(15)
             ->ReportAggregatesOnly(true);
     }
+    registerTunnelPathBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -296,5 +299,6 @@ int main(int argc, char** argv)
     if (build != reporter.medians.end() && demo != reporter.medians.end() && build->second > 0)
         std::printf("buildConicTables: %.2fx faster than the demo sweep (medians %.0f us, %.0f us)\n",
                     demo->second / build->second, build->second, demo->second);
+    printTunnelSummary(reporter.medians);
     return 0;
 }

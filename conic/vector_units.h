@@ -51,6 +51,13 @@
 #define CONIC_BUILDS_WASM_SIMD 0
 #endif
 
+// The renderer's paths (renderer/path_registry.h), on the same units. No
+// SIMD128 path is written yet.
+#define CONIC_RENDERS_SSE41 CONIC_X86_UNITS
+#define CONIC_RENDERS_AVX2 CONIC_X86_UNITS
+#define CONIC_RENDERS_NEON CONIC_BUILDS_NEON
+#define CONIC_RENDERS_SIMD128 0
+
 // The target attribute of each x86 unit's functions. Each names exactly
 // what the matching feature of cpu_features.h guarantees: cpuAvx2 is AVX2
 // with POPCNT, cpuAvx512 AVX-512 F, BW and VL with POPCNT.

@@ -55,4 +55,15 @@ CONICARR_API bool drawTunnel(const ConicTables& tables, const std::uint8_t* text
 CONICARR_API bool drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const std::uint8_t* shades,
                              const TunnelView& view, FrameScale scale, std::uint8_t* pixels, RowPitch pitch);
 
+// 32-bit texels fogged by depth, for RGBA or BGRA frames that fade toward
+// the far end: the cell's own depth picks a shade s = shadeOfDepth[depth],
+// and each of the texel's three low-order bytes c (bits 0-7, 8-15 and
+// 16-23) becomes (c * s + 127) / 255 (integer division: s = 255 keeps the
+// byte, s = 0 makes it 0), while the high-order byte (bits 24-31), the
+// alpha of RGBA and BGRA bytes on a little-endian machine, is kept.
+// shadeOfDepth holds 256 entries, one for every depth a byte can hold. Both
+// shaded forms place pixels and refuse a scale or pitch as the others do.
+CONICARR_API bool drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const std::uint8_t* shadeOfDepth,
+                             const TunnelView& view, FrameScale scale, std::uint32_t* pixels, RowPitch pitch);
+
 }  // namespace conicarr
