@@ -125,19 +125,24 @@ function draw() {
 
 const moving = () => !motion.paused && (motion.forward !== 0 || motion.turning !== 0);
 
-// The display's rate, in whole frames a second, from the median of the
-// last intervals; the position is kept in the new rate's units.
+// The display's rate, in whole frames a second, from the mean of the last
+// 60 frame intervals, in which the jitter of single timestamps cancels out.
+// It changes only when off by more than a frame a second, so that a steady
+// display's holds still; the position is kept in the new rate's units.
 function learnRate(interval) {
-    motion.intervals.push(interval);
-    if (motion.intervals.length > 15)
-        motion.intervals.shift();
-    const sorted = [...motion.intervals].sort((a, b) => a - b);
-    const rate = Math.min(500, Math.max(20, Math.round(1000 / sorted[sorted.length >> 1])));
-    if (rate !== motion.rate) {
-        motion.turn = Math.round((motion.turn * rate) / motion.rate);
-        motion.move = Math.round((motion.move * rate) / motion.rate);
-        motion.rate = rate;
-    }
+    const intervals = motion.intervals;
+    intervals.push(interval);
+    if (intervals.length > 60)
+        intervals.shift();
+    if (intervals.length < 30)
+        return;
+    const measured = (1000 * intervals.length) / intervals.reduce((sum, value) => sum + value, 0);
+    if (Math.abs(measured - motion.rate) <= 1)
+        return;
+    const rate = Math.min(500, Math.max(20, Math.round(measured)));
+    motion.turn = Math.round((motion.turn * rate) / motion.rate);
+    motion.move = Math.round((motion.move * rate) / motion.rate);
+    motion.rate = rate;
 }
 
 // A frame late by whole frames steps as many; after a gap, one.
@@ -145,9 +150,9 @@ function advance(time) {
     let frames = 1;
     if (motion.lastTime !== null) {
         const interval = time - motion.lastTime;
-        if (interval <= gapMs) {
-            learnRate(interval);
+        if (interval > 0 && interval <= gapMs) {
             frames = Math.max(1, Math.round((interval * motion.rate) / 1000));
+            learnRate(interval / frames);
         }
     }
     motion.lastTime = time;
