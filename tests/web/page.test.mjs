@@ -287,7 +287,8 @@ describe('the page in headless Chromium', () => {
         let before = last(await runFrames(page, frameTimes(30, { start: 0 })));
         // A hidden tab gets no frames: the next comes seconds later.
         let after = (await runFrames(page, [30 * 1000 / 60 + 5000]))[0];
-        assert.ok(stepOf(after.move, before.move) <= 1 && stepOf(before.turn, after.turn) <= 1,
+        const small = (from, to) => Math.abs(stepOf(from.move, to.move)) <= 1 && Math.abs(stepOf(from.turn, to.turn)) <= 1;
+        assert.ok(small(before, after),
             `after 5 s without frames the tunnel jumped from ${before.move}, ${before.turn} to ${after.move}, ${after.turn}`);
 
         const pause = page.getByRole('button', { name: 'Pause' });
@@ -297,7 +298,7 @@ describe('the page in headless Chromium', () => {
         await pause.click();
         // Resumed five frames' time after the last frame that moved.
         after = (await runFrames(page, [10000 + 9 * 1000 / 60 + 5 * 1000 / 60]))[0];
-        assert.ok(stepOf(after.move, before.move) <= 1 && stepOf(before.turn, after.turn) <= 1,
+        assert.ok(small(before, after),
             `on resume the tunnel jumped from ${before.move}, ${before.turn} to ${after.move}, ${after.turn}`);
         await closePage(opened);
     });
@@ -773,9 +774,8 @@ describe('the page in headless Chromium', () => {
         // The space bar held down on the page itself pauses once, and once
         // more when pressed again.
         await page.locator('h1').click();
-        await page.keyboard.down(' ');
-        await page.keyboard.down(' ');
-        await page.keyboard.down(' ');
+        for (let press = 0; press < 4; ++press)
+            await page.keyboard.down(' ');  // the first press, then its repeats
         await page.keyboard.up(' ');
         assert.equal(await pressed(), 'true', 'a held space bar toggled on its repeats');
         await page.keyboard.press(' ');
