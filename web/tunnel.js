@@ -184,7 +184,6 @@ function redraw() {
 
 function setPaused(paused) {
     motion.paused = paused;
-    motion.lastTime = null;
     element('pause').setAttribute('aria-pressed', String(paused));
     redraw();
 }
