@@ -36,7 +36,7 @@ let builtCrcs = '';
 const motion = {
     rate: 60, intervals: [], turn: 0, move: 0, forward: 0, turning: 0, paused: false, lastTime: null,
 };
-const frame = { count: 0, pending: 0, dirty: true, factor: 0 };
+const frame = { count: 0, pending: 0, dirty: true, factor: 0, turn: 0, move: 0 };
 const timing = { frames: 0, drawing: 0, showing: 0 };
 // The last choice of each kind wins: a decode that ends after a later
 // choice is dropped.
@@ -113,9 +113,10 @@ function draw() {
     frame.dirty = false;
     if (++frame.count === 1)
         performance.mark('first frame');
-    canvas.dataset.turn = turn;
-    canvas.dataset.move = move;
-    canvas.dataset.frames = frame.count;
+    // Kept here rather than in the document: an attribute set every frame
+    // would have the browser look at the page's style every frame.
+    frame.turn = turn;
+    frame.move = move;
     if (++timing.frames === 60) {
         element('frame-info').textContent = `Each frame drawn in ${(timing.drawing / 60).toFixed(2)} ms, ` +
             `shown in ${(timing.showing / 60).toFixed(2)} ms (the mean of 60).`;
@@ -475,6 +476,8 @@ function exposeHandle() {
             motion.move = wrap(move) * motion.rate;
             draw();
         },
+        // The last frame drawn: where it looked, and how many came before.
+        place: () => ({ turn: frame.turn, move: frame.move, frames: frame.count }),
         builtTables: () => tablesAt(wasm._conic_web_built_tables()).slice(),
         shownTables: () => tablesAt(wasm._conic_web_shown_tables()).slice(),
     };

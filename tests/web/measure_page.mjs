@@ -97,10 +97,10 @@ async function mainThreadPerFrame(sized, origin) {
     const session = await context.newCDPSession(page);
     await session.send('Performance.enable');
     await page.goto(`${origin}/`);
-    await page.waitForFunction(() => Number(document.getElementById('tunnel').dataset.frames) >= 60);
+    await page.waitForFunction(`(${framesDrawn})() >= 60`);
     const read = async () => {
         const { metrics } = await session.send('Performance.getMetrics');
-        const frames = Number(await page.evaluate(() => document.getElementById('tunnel').dataset.frames));
+        const frames = await page.evaluate(`(${framesDrawn})()`);
         return { task: metrics.find((metric) => metric.name === 'TaskDuration').value, frames, at: performance.now() };
     };
     const start = await read();
@@ -112,6 +112,9 @@ async function mainThreadPerFrame(sized, origin) {
     return { perFrame: ((end.task - start.task) * 1000) / frames, rate: frames / ((end.at - start.at) / 1000),
         busy: (end.task - start.task) / ((end.at - start.at) / 1000), device };
 }
+// The frames a page has drawn: this page keeps the count in its handle,
+// earlier ones on the canvas.
+const framesDrawn = `() => window.tunnelPage?.place?.().frames ?? Number(document.getElementById('tunnel').dataset.frames)`;
 const costs = [];
 for (const size of sizes) {
     const sized = await launchChromium(size.args);
@@ -128,7 +131,7 @@ for (const size of sizes) {
 
 if (screenshot) {
     const opened = await open({ width: 1000, height: 700 });
-    await opened.page.waitForFunction(() => Number(document.getElementById('tunnel').dataset.frames) >= 90);
+    await opened.page.waitForFunction(`(${framesDrawn})() >= 90`);
     await opened.page.screenshot({ path: resolve(screenshot) });
     await opened.context.close();
 }

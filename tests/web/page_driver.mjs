@@ -23,14 +23,12 @@ function frameDriverScript() {
         pending: () => waiting.size,
         // Runs a frame at each time; returns where each one left the tunnel.
         run(times) {
-            const canvas = document.getElementById('tunnel');
             return times.map((time) => {
                 const callbacks = [...waiting.values()];
                 waiting.clear();
                 for (const callback of callbacks)
                     callback(time);
-                const { turn, move, frames } = canvas.dataset;
-                return { turn: Number(turn), move: Number(move), frames: Number(frames ?? 0), asked: callbacks.length };
+                return { ...window.tunnelPage.place(), asked: callbacks.length };
             });
         },
     };
