@@ -231,7 +231,12 @@ function watchSize() {
     }
 }
 
+// A built-in texture is made when first shown: making all four at load
+// would hold up the first frame.
 function useTexture(id) {
+    const builtIn = builtInTextures.find((made) => made.id === id);
+    if (builtIn && !textures.has(id))
+        textures.set(id, builtIn.make());
     const rgba = textures.get(id);
     if (rgba) {
         texture.set(rgba);
@@ -407,10 +412,8 @@ function connectControls() {
     });
 
     const select = element('texture');
-    for (const { id, name, make } of builtInTextures) {
-        textures.set(id, make());
+    for (const { id, name } of builtInTextures)
         addTextureChoice(id, name);
-    }
     select.value = builtInTextures[0].id;
     useTexture(select.value);
     select.addEventListener('change', () => {
