@@ -43,14 +43,16 @@ preview: configure
 
 # The page that draws the tunnel in a browser, built by Debian's emscripten
 # (whose tools look for their node modules in NODE_PATH) into
-# $(WEB_BUILD)/page, to be served as it is; installs nothing.
+# $(WEB_BUILD)/page, to be served as it is, and into one file that runs
+# opened from disk, $(WEB_BUILD)/conicarr-tunnel.html; installs nothing.
 WEB_BUILD ?= build-web
 EMCMAKE ?= emcmake
 web:
 	NODE_PATH="$${NODE_PATH:-/usr/share/nodejs}" $(EMCMAKE) $(CMAKE) -S . -B $(WEB_BUILD) \
 	    -DCONICARR_TESTS=OFF -DCONICARR_BENCH=OFF -DCONICARR_VIEW=OFF -DCONICARR_INSTALL=OFF
 	NODE_PATH="$${NODE_PATH:-/usr/share/nodejs}" $(CMAKE) --build $(WEB_BUILD) $(BUILD_FLAGS) --target web_page
-	@echo "The page is in $(abspath $(WEB_BUILD))/page: python3 -m http.server -d $(WEB_BUILD)/page"
+	@echo "The page is in $(abspath $(WEB_BUILD))/page: python3 -m http.server -b 127.0.0.1 -d $(WEB_BUILD)/page"
+	@echo "In one file, to open from disk: $(abspath $(WEB_BUILD))/conicarr-tunnel.html"
 
 clean:
 	rm -rf $(BUILD)

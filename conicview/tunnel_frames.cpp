@@ -135,7 +135,8 @@ bool isAnimationFrameCount(int count)
 
 TunnelView tunnelView(int f, int count)
 {
-    // The rings come toward the viewer, to greater depths, as the move falls.
+    // Into the tunnel, as tunnel_renderer.h has the flight: the move falls,
+    // and the rings come toward the viewer, to greater depths.
     return TunnelView{stillTurn + f * turnStep(count), stillMove - f * depthStep(count) * rowsPerDepth, rowsPerDepth};
 }
 

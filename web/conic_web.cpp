@@ -17,24 +17,19 @@
 
 namespace {
 
-// The largest frame drawn: 8 times 320 x 200, 2560 x 1600. A larger area
-// shows that frame enlarged by the browser.
-constexpr int largestScale = 8;
-constexpr std::size_t largestFrame = std::size_t{conicarr::screenColumns} * conicarr::screenRows * largestScale *
-                                     largestScale;
-
 static_assert(sizeof(conicarr::ConicTables) == conicarr::conicArrayBytes,
               "an array file's bytes are the tables as they lie in memory");
 
 // built: the tables made at load, the only ones ever downloaded. shown: the
 // ones drawn, built or opened. opened: an opened file's first bytes, as many
-// as the tables take.
+// as the tables take. The frame is the 320 x 200 cells, one pixel each: the
+// browser enlarges it, which costs the page nothing per device pixel.
 struct PageBuffers {
     conicarr::ConicTables built;
     conicarr::ConicTables shown;
     std::uint8_t opened[conicarr::conicArrayBytes];
     std::uint32_t texture[conicarr::textureSide * conicarr::textureSide];  // RGBA bytes, row 0 first
-    std::uint32_t frame[largestFrame];                                     // RGBA bytes, 320 * scale per row
+    std::uint32_t frame[conicarr::screenColumns * conicarr::screenRows];   // RGBA bytes, row 0 first
     conicarr::ArrayFileMessage message;
 };
 
@@ -70,26 +65,19 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* conic_web_frame()
 {
     return page.frame;
 }
-EMSCRIPTEN_KEEPALIVE int conic_web_largest_scale()
-{
-    return largestScale;
-}
 // Why the last file opened was refused: "file is 1000 bytes, needs 128000".
 EMSCRIPTEN_KEEPALIVE const char* conic_web_message()
 {
     return page.message.text;
 }
 
-// Draws the shown tables at scale (1 to the largest) into the frame, rows
-// 320 * scale pixels apart; returns whether it drew.
-EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth, int scale)
+// Draws the shown tables into the frame, one pixel a cell; returns whether
+// it drew.
+EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth)
 {
-    if (scale < 1 || scale > largestScale)
-        return 0;
     const conicarr::TunnelView view{turn, move, rowsPerDepth};
-    const std::ptrdiff_t pitch = std::ptrdiff_t{conicarr::screenColumns} * scale * std::ptrdiff_t{sizeof page.frame[0]};
-    return conicarr::drawTunnel(page.shown, page.texture, view, conicarr::FrameScale{scale}, page.frame,
-                                conicarr::RowPitch{pitch});
+    return conicarr::drawTunnel(page.shown, page.texture, view, conicarr::FrameScale{1}, page.frame,
+                                conicarr::RowPitch{conicarr::screenColumns * std::ptrdiff_t{sizeof page.frame[0]}});
 }
 
 // A file of fileSize bytes, its first 128,000 (or all it has) already in

@@ -23,12 +23,14 @@ function makeTexture(texel) {
 const turnOf = (texels) => (2 * Math.PI) / texels;
 
 // Eight tiles round the tunnel and eight along it, each lit a little
-// toward its middle so that the tiles read as tiles when small.
+// toward its middle so that the tiles read as tiles when small. The two
+// colours differ in hue far more than in brightness (relative luminance
+// 0.36 and 0.31), so that tiles sweeping past do not flash.
 function checkerboard(column, row) {
     const light = ((column >> 5) + (row >> 5)) & 1;
     const edge = Math.min(column & 31, 31 - (column & 31), row & 31, 31 - (row & 31));
-    const shade = 0.7 + 0.3 * Math.min(edge, 6) / 6;
-    return light ? [240 * shade, 180 * shade, 60 * shade] : [40 * shade, 70 * shade, 160 * shade];
+    const shade = 0.85 + 0.15 * Math.min(edge, 6) / 6;
+    return light ? [235 * shade, 160 * shade, 40 * shade] : [90 * shade, 150 * shade, 255 * shade];
 }
 
 // Bricks in courses of 16 texels, every other course half a brick along.
@@ -42,24 +44,26 @@ function bricks(column, row) {
     return [150 + tint, 60 + tint / 2, 40];
 }
 
-// Rings of colour along the tunnel, crossed by faint ribs round it.
+// Rings of colour along the tunnel, crossed by faint ribs round it; the
+// hues swing more than the brightness.
 function rings(column, row) {
     const hue = row * turnOf(64);
-    const rib = 0.75 + 0.25 * Math.cos(column * turnOf(16));
+    const rib = 0.9 + 0.1 * Math.cos(column * turnOf(16));
     return [
-        (128 + 127 * Math.sin(hue)) * rib,
-        (128 + 127 * Math.sin(hue + 2.1)) * rib,
-        (128 + 127 * Math.sin(hue + 4.2)) * rib,
+        (160 + 80 * Math.sin(hue)) * rib,
+        (150 + 20 * Math.sin(hue + 2.1)) * rib,
+        (160 + 90 * Math.sin(hue + 3.6)) * rib,
     ];
 }
 
-// A plasma of sines with whole periods in 256 texels.
+// A plasma of sines with whole periods in 256 texels, in hues of about one
+// brightness.
 function plasma(column, row) {
     const u = column * turnOf(side);
     const v = row * turnOf(side);
     const field = Math.sin(3 * u) + Math.sin(2 * v) + Math.sin(2 * u + 3 * v) + Math.sin(5 * u - v);
     const phase = field * 0.8;
-    return [128 + 127 * Math.sin(phase), 128 + 127 * Math.sin(phase + 2.0), 128 + 127 * Math.cos(phase * 1.5)];
+    return [170 + 45 * Math.sin(phase), 150 + 15 * Math.sin(phase + 2.0), 160 + 90 * Math.cos(phase * 1.5)];
 }
 
 export const builtInTextures = [

@@ -1,7 +1,8 @@
 // The browser for the tests and the measurements: CHROMIUM, else chromium
 // on PATH, with nothing in the background reaching out (the machine's
-// network is closed). Playwright adds --no-sandbox itself, which Chromium
-// needs when run as root.
+// network is closed), and with real scrollbars, which take room as they do
+// for a user (Playwright's default hides them). Playwright adds --no-sandbox
+// itself, which Chromium needs when run as root.
 import { accessSync, constants } from 'node:fs';
 import { delimiter, join } from 'node:path';
 
@@ -27,5 +28,6 @@ export function findChromium() {
 }
 
 export function launchChromium(extraArgs = []) {
-    return chromium.launch({ executablePath: findChromium(), args: [...quietArgs, ...extraArgs] });
+    return chromium.launch({ executablePath: findChromium(), args: [...quietArgs, ...extraArgs],
+        ignoreDefaultArgs: ['--hide-scrollbars'] });
 }

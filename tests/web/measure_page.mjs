@@ -1,13 +1,19 @@
 // The page's figures, measured in headless Chromium (not a test: nothing is
-// asserted): the tables' first build as the page reports it, in fresh pages,
-// and warm; a frame at 320 x 200 and at 1280 x 800, in loops of the module's
-// draw and as the page reports its own frames; the page's weight.
+// asserted): the tables' first build as the page reports it, in fresh
+// pages, and warm; the first frame's time from navigation; the module's
+// draw of a frame; the main thread's time per frame while the tunnel flies,
+// at 1000 x 700 and 1920 x 1080 with a device scale factor of 1 and at
+// 1920 x 1080 with a real one of 2 (--force-device-scale-factor, the window
+// that size, no emulated viewport); the page's weight and the single file's.
 //
-// node measure_page.mjs [PAGE_FOLDER] [--screenshot FILE], after make web and
-// npm ci; --screenshot also saves the page flying at 1000 x 700, as
-// docs/web-page.png is. CHROMIUM
-// as for the tests.
-import { readdirSync, statSync } from 'node:fs';
+// node measure_page.mjs [PAGE_FOLDER] [--against OTHER_FOLDER] [--rounds N]
+//     [--screenshot FILE]
+// after make web and npm ci. --against measures another build's page (its
+// make web folder) beside this one, in alternated rounds of fresh pages, so
+// that both meet the same load on a shared machine, and prints each one's
+// median and range and the ratio of the medians. --screenshot saves the page
+// flying at 1000 x 700, as docs/web-page.png is. CHROMIUM as for the tests.
+import { existsSync, readdirSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -16,34 +22,49 @@ import { serveFolder } from './static_server.mjs';
 
 const repository = resolve(fileURLToPath(import.meta.url), '../../..');
 const args = process.argv.slice(2);
-const shotAt = args.indexOf('--screenshot');
-const screenshot = shotAt >= 0 ? args.splice(shotAt, 2)[1] : null;
-if (screenshot === undefined)
-    throw new Error('--screenshot needs a file name');
+function option(name) {
+    const at = args.indexOf(name);
+    if (at < 0)
+        return null;
+    const [, value] = args.splice(at, 2);
+    if (value === undefined)
+        throw new Error(`${name} needs a value`);
+    return value;
+}
+const screenshot = option('--screenshot');
+const againstFolder = option('--against');
+const rounds = Number(option('--rounds') ?? 7);
 const pageFolder = resolve(args[0] ?? process.env.CONICARR_WEB_PAGE ?? join(repository, 'build-web/page'));
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => sorted(values)[Math.floor(values.length / 2)];
+const range = (values) => `${Math.min(...values).toFixed(2)} to ${Math.max(...values).toFixed(2)}`;
 
 const server = await serveFolder(pageFolder);
+const against = againstFolder ? await serveFolder(resolve(againstFolder)) : null;
 const browser = await launchChromium();
 
-async function open(viewport) {
+async function open(viewport, origin = server.origin) {
     const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
     const page = await context.newPage();
-    await page.goto(`${server.origin}/`);
+    await page.goto(`${origin}/`);
     await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
     return { context, page };
 }
 
+// Fresh pages: the first build as the page says it, and the first frame's
+// mark, from the start of the navigation.
 const firstBuilds = [];
+const firstFrames = [];
 for (let run = 0; run < 11; ++run) {
     const { context, page } = await open({ width: 1000, height: 700 });
     const info = await page.locator('#tables-info').textContent();
     firstBuilds.push(Number(info.match(/in (\d+\.\d) ms/)[1]));
+    await page.waitForFunction(() => performance.getEntriesByName('first frame').length);
+    firstFrames.push(await page.evaluate(() => performance.getEntriesByName('first frame')[0].startTime));
     await context.close();
 }
 
-// The module on its own, in a page of its own origin: warm builds, and
-// draws at scale 1 and 4 after a warm-up.
+// The module on its own: warm builds, and draws after a warm-up.
 const { context, page } = await open({ width: 1000, height: 700 });
 const loops = await page.evaluate(async () => {
     const wasm = await (await import('./conic_web.js')).default();
@@ -53,46 +74,93 @@ const loops = await page.evaluate(async () => {
         wasm._conic_web_build();
         builds.push(performance.now() - started);
     }
-    const frames = {};
-    for (const scale of [1, 4]) {
-        for (let n = 0; n < 200; ++n)
-            wasm._conic_web_draw(n, n, 2, scale);
-        const started = performance.now();
-        for (let n = 0; n < 2000; ++n)
-            wasm._conic_web_draw(n, n, 2, scale);
-        frames[scale] = (performance.now() - started) / 2000;
-    }
-    return { builds, frames };
+    for (let n = 0; n < 200; ++n)
+        wasm._conic_web_draw(n, n, 2);
+    const started = performance.now();
+    for (let n = 0; n < 2000; ++n)
+        wasm._conic_web_draw(n, n, 2);
+    return { builds, draw: (performance.now() - started) / 2000 };
 });
 await context.close();
 
-// The page's own frames: the mean it shows of 60, read after 300 frames.
-const shown = {};
-for (const [name, viewport] of [['320 x 200', { width: 650, height: 420 }], ['1280 x 800', { width: 1620, height: 1000 }]]) {
-    const opened = await open(viewport);
-    await opened.page.waitForFunction(() => Number(document.getElementById('tunnel').dataset.frames) >= 300, null,
-        { timeout: 60000 });
-    shown[name] = await opened.page.locator('#frame-info').textContent();
-    await opened.context.close();
+// The main thread's time per frame drawn, flying: the renderer's task time
+// (CDP's TaskDuration) over 3 s, divided by the frames the page drew then.
+const sizes = [
+    { name: '1000 x 700, scale factor 1', args: ['--window-size=1000,700', '--force-device-scale-factor=1'] },
+    { name: '1920 x 1080, scale factor 1', args: ['--window-size=1920,1080', '--force-device-scale-factor=1'] },
+    { name: '1920 x 1080, scale factor 2', args: ['--window-size=1920,1080', '--force-device-scale-factor=2'] },
+];
+const pages = [{ name: 'this page', origin: server.origin }, ...(against ? [{ name: 'the other', origin: against.origin }] : [])];
+async function mainThreadPerFrame(sized, origin) {
+    const context = await sized.newContext({ viewport: null });
+    const page = await context.newPage();
+    const session = await context.newCDPSession(page);
+    await session.send('Performance.enable');
+    await page.goto(`${origin}/`);
+    await page.waitForFunction(`(${framesDrawn})() >= 60`);
+    const read = async () => {
+        const { metrics } = await session.send('Performance.getMetrics');
+        const frames = await page.evaluate(`(${framesDrawn})()`);
+        return { task: metrics.find((metric) => metric.name === 'TaskDuration').value, frames, at: performance.now() };
+    };
+    const start = await read();
+    await page.waitForTimeout(3000);
+    const end = await read();
+    const device = await page.evaluate(() => [innerWidth * devicePixelRatio, innerHeight * devicePixelRatio]);
+    await context.close();
+    const frames = end.frames - start.frames;
+    return { perFrame: ((end.task - start.task) * 1000) / frames, rate: frames / ((end.at - start.at) / 1000),
+        busy: (end.task - start.task) / ((end.at - start.at) / 1000), device };
+}
+// The frames a page has drawn: this page keeps the count in its handle,
+// earlier ones on the canvas.
+const framesDrawn = `() => window.tunnelPage?.place?.().frames ?? Number(document.getElementById('tunnel').dataset.frames)`;
+const costs = [];
+for (const size of sizes) {
+    const sized = await launchChromium(size.args);
+    const samples = pages.map(() => []);
+    for (let round = 0; round < rounds; ++round) {
+        // Alternated, and each round's order the other way round to the last.
+        const order = round % 2 ? [...pages.keys()].reverse() : [...pages.keys()];
+        for (const which of order)
+            samples[which].push(await mainThreadPerFrame(sized, pages[which].origin));
+    }
+    await sized.close();
+    costs.push({ size, samples });
 }
 
 if (screenshot) {
     const opened = await open({ width: 1000, height: 700 });
-    await opened.page.waitForFunction(() => Number(document.getElementById('tunnel').dataset.frames) >= 90);
+    await opened.page.waitForFunction(`(${framesDrawn})() >= 90`);
     await opened.page.screenshot({ path: resolve(screenshot) });
     await opened.context.close();
 }
 
 await browser.close();
 await server.close();
+await against?.close();
 
 const weight = readdirSync(pageFolder).map((file) => [file, statSync(join(pageFolder, file)).size]);
+const single = join(pageFolder, '../conicarr-tunnel.html');
 console.log(`tables, first build in a fresh page (median of ${firstBuilds.length}): ${median(firstBuilds)} ms ` +
     `(${Math.min(...firstBuilds)} to ${Math.max(...firstBuilds)})`);
 console.log(`tables, warm (median of 101 builds): ${median(loops.builds).toFixed(2)} ms`);
-console.log(`a frame drawn by the module, 320 x 200: ${loops.frames[1].toFixed(3)} ms; ` +
-    `1280 x 800: ${loops.frames[4].toFixed(3)} ms (means of 2000)`);
-for (const [name, text] of Object.entries(shown))
-    console.log(`the page at ${name}: ${text}`);
+console.log(`first frame, from the start of the navigation (median of ${firstFrames.length}): ` +
+    `${median(firstFrames).toFixed(1)} ms (${range(firstFrames)})`);
+console.log(`a 320 x 200 frame drawn by the module: ${loops.draw.toFixed(3)} ms (the mean of 2000)`);
+for (const { size, samples } of costs) {
+    const lines = samples.map((list, which) => {
+        const perFrame = list.map((sample) => sample.perFrame);
+        const busy = list.map((sample) => sample.busy * 100);
+        return `${pages[which].name} ${median(perFrame).toFixed(3)} ms (${range(perFrame)}), ` +
+            `main thread ${median(busy).toFixed(1)}% busy, ${median(list.map((sample) => sample.rate)).toFixed(0)} frames/s, ` +
+            `${list[0].device.join(' x ')} device pixels`;
+    });
+    const ratio = samples.length > 1
+        ? `; the other / this: ${(median(samples[1].map((s) => s.perFrame)) / median(samples[0].map((s) => s.perFrame))).toFixed(1)}`
+        : '';
+    console.log(`main thread per frame at ${size.name}, median of ${rounds}: ${lines.join('; ')}${ratio}`);
+}
 console.log(`weight: ${weight.map(([file, size]) => `${file} ${size}`).join(', ')}; ` +
-    `${weight.reduce((sum, [, size]) => sum + size, 0)} bytes in all`);
+    `${weight.reduce((sum, [, size]) => sum + size, 0)} bytes in all` +
+    (existsSync(single) ? `; conicarr-tunnel.html ${statSync(single).size} bytes` : ''));

@@ -1,27 +1,34 @@
-// The built page in headless Chromium, served from loopback, against the
-// native build: the tables and the download against conicarr's file, frames
-// against the library's renderer, the controls through a controlled clock,
-// the user's files, and a browser without WebAssembly. Every page must log
-// no console error, throw nothing uncaught and ask nothing of another origin.
+// The built page in headless Chromium, served from loopback and opened from
+// disk, against the native build: the tables and the download against
+// conicarr's file, frames against the library's renderer, the flight through
+// frames the test runs by hand, the user's files, the layout at phone to
+// desktop sizes with real scrollbars, a real device scale factor of 2, and a
+// browser without WebAssembly. Every page must log no console error, throw
+// nothing uncaught, ask for nothing but its own files and pass axe-core.
 //
-// CONICARR_WEB_PAGE is the built page (make web: build-web/page);
+// CONICARR_WEB_PAGE is the built page folder (make web: build-web/page),
+// CONICARR_WEB_SINGLE the page in one file (beside it, conicarr-tunnel.html);
 // CONICARR_NATIVE_BUILD a native build with conicarr and tests/tunnel_frame
-// (build-c); CHROMIUM the browser, else chromium found on PATH.
+// (make: build); CHROMIUM the browser, else chromium found on PATH.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { launchChromium } from './chromium.mjs';
+import {
+    canvasPixels, checkAxe, closePage, downloadBy, dropFile, frameTimes, openPage, pageTables, runFrames, setTexture,
+} from './page_driver.mjs';
 import { serveFolder } from './static_server.mjs';
-import { crc32, makePng, seededTexture } from './test_files.mjs';
+import { crc32, makePng, readPng, seededTexture } from './test_files.mjs';
 
 const repository = resolve(fileURLToPath(import.meta.url), '../../..');
 const pageFolder = resolve(process.env.CONICARR_WEB_PAGE ?? join(repository, 'build-web/page'));
-const nativeBuild = resolve(process.env.CONICARR_NATIVE_BUILD ?? join(repository, 'build-c'));
+const singleFile = resolve(process.env.CONICARR_WEB_SINGLE ?? join(pageFolder, '../conicarr-tunnel.html'));
+const nativeBuild = resolve(process.env.CONICARR_NATIVE_BUILD ?? join(repository, 'build'));
 const arrayBytes = 128000;
 const tableCells = 64000;
 
@@ -46,109 +53,31 @@ after(async () => {
         rmSync(work, { recursive: true, force: true });
 });
 
-// A fresh page with a watch on it: closePage fails the test on any console
-// error, uncaught exception or request that leaves the page's origin.
-async function openPage({ on = browser, viewport = { width: 1000, height: 700 }, clock = false } = {}) {
-    const context = await on.newContext({ viewport, deviceScaleFactor: 1, acceptDownloads: true });
-    const problems = [];
-    await context.route('**/*', (route) => {
-        const url = route.request().url();
-        if (new URL(url).origin === server.origin)
-            return route.continue();
-        problems.push(`request to ${url}`);
-        return route.abort();
-    });
-    const page = await context.newPage();
-    page.on('console', (message) => {
-        if (message.type() === 'error')
-            problems.push(`console error: ${message.text()}`);
-    });
-    page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
-    if (clock)
-        await page.clock.install({ time: 0 });
-    await page.goto(`${server.origin}/`);
-    await page.waitForFunction(() => document.documentElement.dataset.state);
-    return { page, context, problems };
-}
+const open = (options = {}) => openPage(options.on ?? browser, options.url ?? `${server.origin}/`, options);
+const depthAt = (cell) => conicarrFile[tableCells + cell];
+const angleAt = (cell) => conicarrFile[cell];
+const hex = (n) => '0x' + n.toString(16).toUpperCase().padStart(8, '0');
+// How far the tunnel went between two readings, mod 256, as -128 to 127.
+const stepOf = (from, to) => ((to - from + 384) % 256) - 128;
 
-async function closePage({ context, problems }) {
-    await context.close();
-    assert.deepEqual(problems, [], 'the page logged an error, threw, or asked another origin');
-}
-
-const toBase64 = (bytes) => Buffer.from(bytes).toString('base64');
-
-// In the page: bytes as base64, a chunk at a time (a JS array of a large
-// frame takes seconds to come across).
-const pageBase64 = `(bytes) => {
-    let text = '';
-    for (let at = 0; at < bytes.length; at += 32768)
-        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 32768));
-    return btoa(text);
-}`;
-
-async function pageTables(page, which) {
-    const base64 = await page.evaluate(`(${pageBase64})(tunnelPage.${which}())`);
-    return Buffer.from(base64, 'base64');
-}
-
-// The canvas's own pixels, as the browser shows them.
-// The file a download started by act() saves: its name and its bytes.
-async function downloadBy(page, act) {
-    const [download] = await Promise.all([page.waitForEvent('download'), act()]);
-    return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
-}
-
-async function canvasPixels(page) {
-    const { width, height, scale, base64 } = await page.evaluate(`(() => {
-        const canvas = document.getElementById('tunnel');
-        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        return { width: canvas.width, height: canvas.height, scale: Number(canvas.dataset.scale),
-                 base64: (${pageBase64})(new Uint8Array(pixels.buffer)) };
-    })()`);
-    return { width, height, scale, pixels: Buffer.from(base64, 'base64') };
-}
-
-async function setTexture(page, rgba) {
-    await page.evaluate((base64) => {
-        tunnelPage.setTexture(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-    }, toBase64(rgba));
-}
-
-// Drops a file on the tunnel as a user would drag one from elsewhere.
-async function dropFile(page, { name, mimeType, buffer }) {
-    await page.evaluate(async ([name, type, base64]) => {
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const dataTransfer = new DataTransfer();
-        dataTransfer.items.add(new File([bytes], name, { type }));
-        document.getElementById('view').dispatchEvent(new DragEvent('drop', { dataTransfer, bubbles: true, cancelable: true }));
-    }, [name, mimeType, toBase64(buffer)]);
-}
-
-function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth, scale) {
+function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth) {
     const textureFile = join(work, 'texture.rgba');
     const frameFile = join(work, 'frame.rgba');
     writeFileSync(textureFile, texture);
     execFileSync(join(nativeBuild, 'tests/tunnel_frame'),
-        [tablesFile, textureFile, turn, move, rowsPerDepth, scale, frameFile].map(String));
+        [tablesFile, textureFile, turn, move, rowsPerDepth, 1, frameFile].map(String));
     return readFileSync(frameFile);
 }
 
-function firstDifference(actual, expected, width) {
-    for (let at = 0; at < Math.max(actual.length, expected.length); at += 4) {
-        if (actual.readUInt32BE(at) !== expected.readUInt32BE(at)) {
+function assertSameFrame(shown, expected, what = 'the page\'s frame') {
+    assert.equal(shown.length, expected.length, 'the frame sizes differ');
+    for (let at = 0; at < expected.length; at += 4) {
+        if (shown.readUInt32BE(at) !== expected.readUInt32BE(at)) {
             const pixel = at / 4;
-            return `pixel (${pixel % width}, ${Math.floor(pixel / width)}): page ` +
-                `${actual.subarray(at, at + 4).toString('hex')}, native ${expected.subarray(at, at + 4).toString('hex')}`;
+            assert.fail(`${what} differs from the native renderer's at pixel (${pixel % 320}, ${Math.floor(pixel / 320)}): ` +
+                `page ${shown.subarray(at, at + 4).toString('hex')}, native ${expected.subarray(at, at + 4).toString('hex')}`);
         }
     }
-    return 'none';
-}
-
-function assertSameFrame(shown, expected) {
-    assert.equal(shown.pixels.length, expected.length, 'the frame sizes differ');
-    if (!shown.pixels.equals(expected))
-        assert.fail(`the page's frame differs from the native renderer's: ${firstDifference(shown.pixels, expected, shown.width)}`);
 }
 
 // The first 128,000 bytes of a made-up array file: angle and depth tables
@@ -164,19 +93,28 @@ function madeUpTables() {
     return tables;
 }
 
+// Every pixel of the frame one colour: what a one-colour texture shows.
+function assertAllPixels(pixels, rgb, what) {
+    for (let at = 0; at < pixels.length; at += 4) {
+        if (pixels[at] !== rgb[0] || pixels[at + 1] !== rgb[1] || pixels[at + 2] !== rgb[2])
+            assert.fail(`${what}: pixel ${at / 4} is ${[...pixels.subarray(at, at + 3)]}, not ${rgb}`);
+    }
+}
+
+const textOf = (page, id) => page.locator(`#${id}`).textContent();
+
 describe('the page in headless Chromium', () => {
     test('builds the tables that conicarr writes, shows their CRCs and downloads them byte for byte', async () => {
-        const opened = await openPage();
+        const opened = await open();
         const { page } = opened;
         assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'ready');
-        const info = await page.locator('#tables-info').textContent();
+        const info = await textOf(page, 'tables-info');
         assert.match(info, /angle CRC 0xD0C023BD, depth CRC 0xB330B699/);
         assert.match(info, /built here in \d+\.\d ms/);
         assert.ok((await pageTables(page, 'builtTables')).equals(conicarrFile), 'the built tables differ from conicarr.arr');
 
         const downloaded = await downloadBy(page, () => page.getByRole('button', { name: 'Download conicarr.arr' }).click());
         assert.equal(downloaded.name, 'conicarr.arr');
-        assert.equal(downloaded.bytes.length, arrayBytes);
         assert.ok(downloaded.bytes.equals(conicarrFile), 'the download differs from conicarr.arr');
         await closePage(opened);
 
@@ -185,184 +123,597 @@ describe('the page in headless Chromium', () => {
         assert.deepEqual(server.requested.filter((path) => !own.has(path)), []);
     });
 
-    // The page picks the scale from its area: a small window gets one pixel
-    // per cell, a larger one several. Negative and large offsets wrap.
+    // The frame is the 320 x 200 cells, shown enlarged by the largest whole
+    // factor the area holds, centred, or shrunk where the area is smaller.
     const frameCases = [
         { viewport: { width: 560, height: 420 }, turn: 0, move: 0, seed: 1 },
         { viewport: { width: 1000, height: 700 }, turn: 37, move: 201, seed: 2 },
         { viewport: { width: 1400, height: 1000 }, turn: -1, move: 300, seed: 3 },
+        { viewport: { width: 300, height: 500 }, turn: 128, move: -7, seed: 4 },
     ];
-    test('draws each frame as the native renderer does, pixel for pixel', async () => {
-        const scales = new Set();
+    test('draws each frame as the native renderer does, enlarged by a whole factor, centred, or shrunk to fit', async () => {
+        const factors = new Set();
         for (const { viewport, turn, move, seed } of frameCases) {
-            const opened = await openPage({ viewport });
+            const opened = await open({ viewport });
             const { page } = opened;
             const texture = seededTexture(seed);
             await setTexture(page, texture);
             await page.evaluate(([t, m]) => tunnelPage.showAt(t, m), [turn, move]);
-            const shown = await canvasPixels(page);
             const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
-            scales.add(shown.scale);
-            assert.equal(shown.width, 320 * shown.scale);
-            assertSameFrame(shown, nativeFrame(join(work, 'conicarr.arr'), texture, turn, move, rowsPerDepth, shown.scale));
-            // Shown as large as the area allows at 320 x 200's shape, every
-            // texel a sharp block however it is stretched.
+            assertSameFrame(await canvasPixels(page), nativeFrame(join(work, 'conicarr.arr'), texture, turn, move, rowsPerDepth));
             const fit = await page.evaluate(() => {
-                const canvas = document.getElementById('tunnel').getBoundingClientRect();
-                const area = document.getElementById('view').getBoundingClientRect();
-                return { canvas: [canvas.width, canvas.height], area: [area.width, area.height],
-                         rendering: getComputedStyle(document.getElementById('tunnel')).imageRendering };
+                const canvas = document.getElementById('tunnel');
+                const view = document.getElementById('view');
+                const [c, v] = [canvas.getBoundingClientRect(), view.getBoundingClientRect()];
+                return { canvas: [c.left - v.left, c.top - v.top, c.width, c.height], area: [v.width, v.height],
+                    rendering: getComputedStyle(canvas).imageRendering, background: getComputedStyle(view).backgroundColor };
             });
-            const [width, height] = fit.canvas;
-            assert.ok(Math.abs(width / height - 1.6) < 0.01, `the canvas is ${width} x ${height}`);
-            assert.ok(width <= fit.area[0] + 0.5 && height <= fit.area[1] + 0.5 &&
-                      (Math.abs(width - fit.area[0]) < 0.5 || Math.abs(height - fit.area[1]) < 0.5),
-                      `the canvas, ${width} x ${height}, does not fill its area of ${fit.area.join(' x ')}`);
-            assert.match(fit.rendering, /^(pixelated|crisp-edges)$/, 'the canvas is smoothed when stretched');
+            const [left, top, width, height] = fit.canvas;
+            const [areaWidth, areaHeight] = fit.area;
+            const factor = Math.floor(Math.min(areaWidth / 320, areaHeight / 200));
+            factors.add(factor);
+            const where = `at ${viewport.width} x ${viewport.height}, the canvas is ${width} x ${height} at (${left}, ${top}) in ${areaWidth} x ${areaHeight}`;
+            if (factor >= 1) {
+                assert.deepEqual([width, height], [320 * factor, 200 * factor], where);
+                assert.deepEqual([left, top], [Math.floor((areaWidth - width) / 2), Math.floor((areaHeight - height) / 2)], where);
+            } else {
+                assert.ok(Math.abs(width / height - 1.6) < 0.01 && width <= areaWidth + 0.01 && height <= areaHeight + 0.01 &&
+                    (Math.abs(width - areaWidth) < 0.5 || Math.abs(height - areaHeight) < 0.5), where);
+                assert.ok(Math.abs(left - (areaWidth - width) / 2) < 0.5 && Math.abs(top - (areaHeight - height) / 2) < 0.5, where);
+            }
+            assert.equal(fit.rendering, 'pixelated');
+            assert.equal(fit.background, 'rgb(0, 0, 0)', 'the rest of the area is not black');
             await closePage(opened);
         }
-        assert.ok(scales.has(1) && scales.size >= 2, `the cases drew at scales ${[...scales]} only`);
+        assert.ok(factors.has(0) && factors.has(1) && factors.size >= 3, `the cases showed factors ${[...factors]} only`);
     });
 
-    // A second's step, mod 256, against the speed's: a counted second ends on
-    // a frame, so it may take in a frame more or less (at 50 frames a second
-    // or more), and both of its readings are floored.
-    const nearStep = (step, wanted) => {
-        const off = Math.min(Math.abs(step - wanted), 256 - Math.abs(step - wanted));
-        return off <= Math.ceil(Math.min(wanted, 256 - wanted) / 50) + 1;
-    };
+    // Texel (row, column) is (row, column, 99): each pixel says which
+    // texture row it shows, so the move is read from the frame itself.
+    const rowTexture = Buffer.alloc(256 * 256 * 4);
+    for (let texel = 0; texel < 65536; ++texel)
+        rowTexture.set([texel >> 8, texel & 255, 99, 255], texel * 4);
+    function moveOfPixels(pixels, rowsPerDepth) {
+        const moves = new Set();
+        for (let cell = 0; cell < tableCells; ++cell)
+            moves.add((pixels[cell * 4] - depthAt(cell) * rowsPerDepth + 512) & 255);
+        assert.equal(moves.size, 1, 'the frame is not one move through the texture');
+        return [...moves][0];
+    }
 
-    test('moves at the speeds set, stops when paused, and the space bar pauses and resumes', async () => {
-        const opened = await openPage({ clock: true });
+    test('flies into the tunnel at a positive forward speed: the rings come toward the viewer', async () => {
+        // The depth grows from the centre, the far end, to the corners, the
+        // nearest the viewer: a ring coming closer goes to greater depths.
+        assert.ok(depthAt(100 * 320 + 160) < 10 && depthAt(0) > 190, 'the depth does not grow toward the corners');
+        const opened = await open({ frames: true });
         const { page } = opened;
-        const position = () => page.evaluate(() => {
-            const { turn, move, frames } = document.getElementById('tunnel').dataset;
-            return { turn: Number(turn), move: Number(move), frames: Number(frames) };
-        });
-        // How far one simulated second takes the tunnel, mod 256.
-        const oneSecond = async () => {
-            const before = await position();
-            await page.clock.runFor(1000);
-            const now = await position();
-            return { turn: (now.turn - before.turn + 256) % 256, move: (now.move - before.move + 256) % 256,
-                     frames: now.frames - before.frames };
+        await setTexture(page, rowTexture);
+        const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
+        let start = 0;
+        for (const [speed, wanted] of [['48', -24], ['-48', 24]]) {
+            await page.getByLabel('Forward speed').fill(speed);
+            await page.getByLabel('Turning speed').fill('0');
+            await runFrames(page, frameTimes(2, { start }));
+            const before = moveOfPixels(await canvasPixels(page), rowsPerDepth);
+            await runFrames(page, frameTimes(30, { start: start + 2 * 1000 / 60 }));
+            const after = moveOfPixels(await canvasPixels(page), rowsPerDepth);
+            // A texture row r shows at depth (r - move) / rowsPerDepth: as the
+            // move falls, every row's ring goes deeper, toward the viewer.
+            assert.equal(stepOf(before, after), wanted, `at ${speed} rows/s the move went from ${before} to ${after} in 30 frames`);
+            start += 10000;
+        }
+        await closePage(opened);
+    });
+
+    // Steps frame by frame, each no further than whole texels allow from the
+    // speed's share: over any run of frames the texels stepped are the
+    // speed's share rounded down or up.
+    function assertEven(steps, perFrame, what) {
+        for (let first = 0; first < steps.length; ++first) {
+            let sum = 0;
+            for (let last = first; last < steps.length; ++last) {
+                sum += steps[last];
+                const share = perFrame * (last - first + 1);
+                if (sum < Math.floor(share + 1e-9) || sum > Math.ceil(share - 1e-9))
+                    assert.fail(`${what}: frames ${first} to ${last} stepped ${sum}, not ${share} (steps ${steps.join('')})`);
+            }
+        }
+    }
+    // Timestamps 60 to a second, each off by up to 3 ms, as a browser's are.
+    const jitter = (k) => ((k * 7919) % 13) / 2 - 3;
+    const speedCases = [
+        { forward: 48, turning: 0, what: 'the default 48 rows/s, 0.8 a frame' },
+        { forward: 60, turning: -30, what: 'one row a frame, half a column back' },
+        { forward: 20, turning: 80, what: 'a third of a row a frame' },
+        { forward: -73, turning: 7, what: 'back at 73 rows/s' },
+    ];
+    test('steps as evenly as whole texels allow, with no repeat at a row a frame or more', async () => {
+        const opened = await open({ frames: true });
+        const { page } = opened;
+        let start = 0;
+        for (const { forward, turning, what } of speedCases) {
+            await page.getByLabel('Forward speed').fill(String(forward));
+            await page.getByLabel('Turning speed').fill(String(turning));
+            const places = await runFrames(page, frameTimes(121, { start, jitter }));
+            start += 10000;
+            await runFrames(page, [start - 5000]);
+            const moves = places.slice(1).map((place, k) => stepOf(place.move, places[k].move));
+            const turns = places.slice(1).map((place, k) => stepOf(places[k].turn, place.turn));
+            assertEven(moves, forward / 60, `${what}: forward`);
+            assertEven(turns, turning / 60, `${what}: turning`);
+            assert.equal(moves.reduce((a, b) => a + b), 2 * forward, `${what}: two seconds forward`);
+            if (Math.abs(forward) >= 60)
+                assert.ok(moves.every((step) => step !== 0), `${what}: a frame repeated at ${forward} rows/s`);
+        }
+        // A late frame steps as many frames as it missed: the speed holds.
+        const late = frameTimes(61, { start }).filter((_, k) => k % 10 !== 5);
+        await page.getByLabel('Forward speed').fill('30');
+        await page.getByLabel('Turning speed').fill('0');
+        const places = await runFrames(page, late);
+        assert.equal(stepOf(places[places.length - 1].move, places[0].move), 30, 'a second with missed frames');
+        await closePage(opened);
+    });
+
+    test('draws nothing and asks for no frame while nothing moves or changes', async () => {
+        const opened = await open({ frames: true });
+        const { page } = opened;
+        const settle = async (what) => {
+            const places = await runFrames(page, frameTimes(5, { start: 100000 * Math.random() }));
+            assert.equal(places[places.length - 1].asked, 0, `${what}: still asking for frames`);
+            assert.equal(await page.evaluate(() => frameDriver.pending()), 0, `${what}: a frame still asked for`);
+            return places[places.length - 1].frames;
         };
-        const near = (value, wanted, what) => assert.ok(nearStep(value, wanted), `${what}: ${value}, not ${wanted}`);
-        const forward = page.getByLabel('Forward speed');
-        const turning = page.getByLabel('Turning speed');
+        await page.getByLabel('Forward speed').fill('0');
+        await page.getByLabel('Turning speed').fill('0');
+        const drawn = await settle('at speed 0');
+        await page.getByLabel('Texture', { exact: true }).selectOption('rings');
+        const places = await runFrames(page, frameTimes(3, { start: 200000 }));
+        assert.deepEqual(places.map((place) => place.frames - drawn), [1, 1, 1], 'a new texture not drawn once');
+        assert.equal(places[2].asked, 0);
+        await page.getByLabel('Forward speed').fill('20');
+        await runFrames(page, frameTimes(3, { start: 300000 }));
+        await page.getByRole('button', { name: 'Pause' }).click();
+        const paused = await settle('paused');
+        assert.equal(await settle('paused, later'), paused, 'drawn while paused');
+        await closePage(opened);
+    });
 
-        await forward.fill('40');
-        await turning.fill('0');
-        await page.clock.runFor(100);  // the speeds take effect from the next frame
-        let step = await oneSecond();
-        assert.ok(step.frames >= 50, `only ${step.frames} frames drawn in a second`);
-        near(step.move, 40, 'forward at 40 rows/s');
-        assert.equal(step.turn, 0, 'turning at 0 columns/s');
-
-        await forward.fill('80');
-        await turning.fill('-30');
-        await page.clock.runFor(100);
-        step = await oneSecond();
-        near(step.move, 80, 'forward at 80 rows/s');
-        near(step.turn, 256 - 30, 'turning at -30 columns/s');
-        assert.equal(await page.locator('#forward-value').textContent(), '80 rows/s');
-        assert.equal(await page.locator('#turning-value').textContent(), '-30 columns/s');
+    test('goes on without a jump after a gap between frames or a pause', async () => {
+        const opened = await open({ frames: true });
+        const { page } = opened;
+        await page.getByLabel('Forward speed').fill('48');
+        await page.getByLabel('Turning speed').fill('30');
+        const last = (places) => places[places.length - 1];
+        let before = last(await runFrames(page, frameTimes(30, { start: 0 })));
+        // A hidden tab gets no frames: the next comes seconds later.
+        let after = (await runFrames(page, [30 * 1000 / 60 + 5000]))[0];
+        const small = (from, to) => Math.abs(stepOf(from.move, to.move)) <= 1 && Math.abs(stepOf(from.turn, to.turn)) <= 1;
+        assert.ok(small(before, after),
+            `after 5 s without frames the tunnel jumped from ${before.move}, ${before.turn} to ${after.move}, ${after.turn}`);
 
         const pause = page.getByRole('button', { name: 'Pause' });
+        before = last(await runFrames(page, frameTimes(10, { start: 10000 })));
         await pause.click();
-        assert.equal(await pause.getAttribute('aria-pressed'), 'true');
-        step = await oneSecond();
-        assert.deepEqual(step, { turn: 0, move: 0, frames: 0 }, 'the tunnel moved while paused');
-
-        await page.locator('h1').click();  // the space bar from the page itself, not a button
-        await page.keyboard.press('Space');
-        assert.equal(await pause.getAttribute('aria-pressed'), 'false');
-        await page.clock.runFor(100);
-        step = await oneSecond();
-        near(step.move, 80, 'forward after the space bar resumed');
-        await page.keyboard.press('Space');
-        assert.equal(await pause.getAttribute('aria-pressed'), 'true');
-        step = await oneSecond();
-        assert.deepEqual(step, { turn: 0, move: 0, frames: 0 }, 'the tunnel moved after the space bar paused it');
+        await runFrames(page, frameTimes(3, { start: 10200 }));
+        await pause.click();
+        // Resumed five frames' time after the last frame that moved.
+        after = (await runFrames(page, [10000 + 9 * 1000 / 60 + 5 * 1000 / 60]))[0];
+        assert.ok(small(before, after),
+            `on resume the tunnel jumped from ${before.move}, ${before.turn} to ${after.move}, ${after.turn}`);
         await closePage(opened);
     });
 
     // Left half one colour, right half another: after resampling, texture
     // columns well inside each half hold that colour exactly. Each way in
-    // gets colours of its own, so that the texture cannot be the last one.
+    // gets colours of its own; the dropped one has no name extension and no
+    // type, as a file from some places has. Half-transparent texels lie over
+    // black.
     const imageCases = [
-        { way: 'the file picker', name: 'halves.png', size: [48, 20], left: [200, 40, 10], right: [20, 90, 230] },
-        { way: 'drag and drop', name: 'wide.png', size: [700, 9], left: [30, 220, 60], right: [250, 250, 5] },
+        { way: 'the file picker', name: 'halves.png', type: 'image/png', size: [48, 20], left: [200, 40, 10, 255], right: [20, 90, 230, 255] },
+        { way: 'drag and drop, typeless', name: 'wide', type: '', size: [700, 9], left: [30, 220, 60, 255], right: [250, 250, 5, 255] },
+        { way: 'the file picker, see-through', name: 'glass.png', type: 'image/png', size: [40, 40], left: [200, 100, 50, 128], right: [0, 0, 0, 0] },
     ];
-    test('takes an image of any size as the texture, resampled to 256 x 256, by the file picker or dropped', async () => {
-        for (const { way, name, size, left, right } of imageCases) {
-            const opened = await openPage();
+    test('takes an image of any size as the texture, resampled to 256 x 256 over black, picked or dropped', async () => {
+        for (const { way, name, type, size, left, right } of imageCases) {
+            const opened = await open();
             const { page } = opened;
-            const image = { name, mimeType: 'image/png', buffer: makePng(...size, (x) => (x < size[0] / 2 ? left : right)) };
-            if (way === 'drag and drop')
-                await dropFile(page, image);
+            const png = makePng(size[0], size[1], (x) => (x < size[0] / 2 ? left : right), { alpha: true });
+            if (way.startsWith('drag'))
+                await dropFile(page, { name, mimeType: type, buffer: png });
             else
-                await page.getByLabel('Your own image as the texture').setInputFiles(image);
-            await page.waitForFunction(() => document.getElementById('texture').value === 'image');
-            assert.equal(await page.locator('#texture option:checked').textContent(), `Your image: ${name} (${size.join(' × ')})`);
+                await page.getByLabel('Your own image as the texture').setInputFiles({ name, mimeType: type, buffer: png });
+            await page.waitForFunction(() => document.getElementById('texture').value === 'image', null, { polling: 20 });
+            assert.equal(await page.locator('#texture option:checked').textContent(), `Your image: ${name} (${size[0]} × ${size[1]})`);
             await page.evaluate(() => tunnelPage.showAt(0, 0));
             const shown = await canvasPixels(page);
+            const over = (rgba) => rgba.slice(0, 3).map((value) => Math.round((value * rgba[3]) / 255));
             let checked = 0;
-            for (let y = 0; y < shown.height; ++y) {
-                for (let x = 0; x < shown.width; ++x) {
-                    const cell = Math.floor(y / shown.scale) * 320 + Math.floor(x / shown.scale);
-                    const column = conicarrFile[cell];
-                    const wanted = column >= 8 && column < 120 ? left : column >= 136 && column < 248 ? right : null;
-                    if (!wanted)
-                        continue;
-                    const at = (y * shown.width + x) * 4;
-                    assert.deepEqual([...shown.pixels.subarray(at, at + 3)], wanted,
-                        `${way}: pixel (${x}, ${y}), texture column ${column}`);
-                    ++checked;
-                }
+            for (let cell = 0; cell < tableCells; ++cell) {
+                const column = angleAt(cell);
+                const wanted = column >= 8 && column < 120 ? over(left) : column >= 136 && column < 248 ? over(right) : null;
+                if (!wanted)
+                    continue;
+                const got = [...shown.subarray(cell * 4, cell * 4 + 3)];
+                assert.ok(got.every((value, c) => Math.abs(value - wanted[c]) <= 1),
+                    `${way}: cell ${cell}, texture column ${column}: ${got}, not ${wanted}`);
+                ++checked;
             }
-            assert.ok(checked > shown.width * shown.height / 2, `${way}: only ${checked} pixels checked`);
-            await closePage(opened);
+            assert.ok(checked > tableCells / 2, `${way}: only ${checked} pixels checked`);
+            assert.equal(await textOf(page, 'message'), '');
+            await closePage(opened, { what: `after an image by ${way}` });
         }
     });
 
-    test('flies through a dropped array file, refuses a short one in the library\'s words, and goes back', async () => {
-        const opened = await openPage();
+    // Holds the decode of every file whose name starts with "slow" until the
+    // test lets it go: a huge image, as far as the page can tell.
+    function slowDecodes() {
+        const decode = window.createImageBitmap.bind(window);
+        const held = [];
+        window.createImageBitmap = (source, ...rest) => {
+            const decoded = decode(source, ...rest);
+            if (!(source instanceof File) || !source.name.startsWith('slow'))
+                return decoded;
+            return new Promise((resolve, reject) => held.push({ decoded, resolve, reject }));
+        };
+        // Passes on every held decode once done, then waits out what the
+        // page does with them, to the next task.
+        window.slowDecodes = {
+            held: () => held.length,
+            async release() {
+                const list = held.splice(0);
+                for (const { decoded, resolve, reject } of list)
+                    await decoded.then(resolve, reject);
+                await new Promise((done) => setTimeout(done, 0));
+            },
+        };
+    }
+
+    test('takes the last choice, however long an earlier image takes to decode', async () => {
+        const colourPng = (rgb) => makePng(64, 64, () => rgb);
+        const opened = await open({ initScripts: [slowDecodes] });
+        const { page } = opened;
+        const picker = page.getByLabel('Your own image as the texture');
+
+        // A slow image, then a quick one: the quick one stays.
+        await picker.setInputFiles({ name: 'slow-huge.png', mimeType: 'image/png', buffer: colourPng([250, 0, 0]) });
+        assert.equal(await textOf(page, 'message'), 'Loading slow-huge.png…');
+        await picker.setInputFiles({ name: 'small.png', mimeType: 'image/png', buffer: colourPng([0, 0, 250]) });
+        await page.waitForFunction(() => document.querySelector('#texture option:checked').textContent.includes('small.png'),
+            null, { polling: 20 });
+        assert.equal(await page.evaluate(() => slowDecodes.held()), 1);
+        await page.evaluate(() => slowDecodes.release());
+        assert.equal(await page.locator('#texture option:checked').textContent(), 'Your image: small.png (64 × 64)');
+        assert.equal(await page.evaluate(() => document.getElementById('image-file').files[0].name), 'small.png');
+        await page.evaluate(() => tunnelPage.showAt(0, 0));
+        assertAllPixels(await canvasPixels(page), [0, 0, 250], 'the slow image replaced the quick one');
+        assert.equal(await textOf(page, 'message'), '');
+
+        // A slow image, then a built-in texture: the built-in one stays.
+        await picker.setInputFiles({ name: 'slow-again.png', mimeType: 'image/png', buffer: colourPng([250, 0, 0]) });
+        await page.getByLabel('Texture', { exact: true }).selectOption('bricks');
+        await page.evaluate(() => tunnelPage.showAt(0, 0));
+        const bricks = await canvasPixels(page);
+        await page.evaluate(() => slowDecodes.release());
+        assert.equal(await page.locator('#texture').inputValue(), 'bricks');
+        await page.evaluate(() => tunnelPage.showAt(0, 0));
+        assert.ok((await canvasPixels(page)).equals(bricks), 'the slow image replaced the built-in texture');
+        assert.equal(await page.evaluate(() => document.getElementById('image-file').value), '',
+            'the file picker still names an image not shown');
+        await closePage(opened);
+    });
+
+    test('flies through a dropped array file, with notes for bytes past 128,000 and tables not conicarr\'s, and goes back', async () => {
+        const opened = await open();
         const { page } = opened;
         const texture = seededTexture(7);
         await setTexture(page, texture);
-        // Longer than an array file: only its first 128,000 bytes count.
+        const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
         const tables = madeUpTables();
-        const file = Buffer.concat([tables, Buffer.alloc(777, 0xab)]);
-        await dropFile(page, { name: 'made-up.arr', mimeType: '', buffer: file });
-        await page.getByText('Drawing the tables of made-up.arr').waitFor();
-        const hex = (n) => '0x' + n.toString(16).toUpperCase().padStart(8, '0');
-        assert.match(await page.locator('#array-info').textContent(),
-            new RegExp(`angle CRC ${hex(crc32(tables.subarray(0, tableCells)))}, depth CRC ${hex(crc32(tables.subarray(tableCells)))}`));
+        const info = () => textOf(page, 'array-info');
+        const dropped = async (name, buffer) => {
+            await dropFile(page, { name, mimeType: '', buffer });
+            await page.getByText(`Drawing the tables of ${name}`).waitFor();
+            return info();
+        };
+        // Longer than the texture and the frame together: only the first
+        // 128,000 bytes may reach the module.
+        const long = Buffer.concat([tables, Buffer.alloc(300000, 0xab)]);
+        const text = await dropped('made-up.arr', long);
+        assert.match(text, new RegExp(`angle CRC ${hex(crc32(tables.subarray(0, tableCells)))}, depth CRC ${hex(crc32(tables.subarray(tableCells)))}`));
+        assert.match(text, /These are not conicarr's tables/);
+        assert.match(text, /Only its first 128,000 bytes of 428,000 were used/);
         assert.ok((await pageTables(page, 'shownTables')).equals(tables), 'the shown tables are not the file\'s first 128,000 bytes');
         await page.evaluate(() => tunnelPage.showAt(5, 9));
-        const shown = await canvasPixels(page);
         const tablesFile = join(work, 'made-up.arr');
-        writeFileSync(tablesFile, file);
-        const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
-        assertSameFrame(shown, nativeFrame(tablesFile, texture, 5, 9, rowsPerDepth, shown.scale));
+        writeFileSync(tablesFile, long);
+        assertSameFrame(await canvasPixels(page), nativeFrame(tablesFile, texture, 5, 9, rowsPerDepth));
         const whileShown = await downloadBy(page, () => page.getByRole('button', { name: 'Download conicarr.arr' }).click());
-        assert.ok(whileShown.bytes.equals(conicarrFile),
-            'while a file\'s tables are shown, the download is not the tables built here');
+        assert.ok(whileShown.bytes.equals(conicarrFile), 'while a file\'s tables are shown, the download is not the tables built here');
 
-        // A short file, through the file picker: refused, the tables kept.
-        await page.getByLabel('Fly through your own array file').setInputFiles({ name: 'short.arr', mimeType: 'application/octet-stream', buffer: Buffer.alloc(1000, 1) });
-        await page.getByText('short.arr: file is 1000 bytes, needs 128000').waitFor();
-        assert.equal(await page.getByRole('alert').textContent(), 'short.arr: file is 1000 bytes, needs 128000');
+        // Exactly 128,000 bytes: all of it, no note; conicarr's own: no note.
+        assert.doesNotMatch(await dropped('exact.arr', tables), /Only its first|bytes were used/);
+        assert.match(await info(), /These are not conicarr's tables/);
+        assert.ok((await pageTables(page, 'shownTables')).equals(tables));
+        const own = await dropped('conicarr.arr', conicarrFile);
+        assert.equal(own, 'Drawing the tables of conicarr.arr: angle CRC 0xD0C023BD, depth CRC 0xB330B699.');
+
+        // A short file, through the file picker: refused, the tables kept,
+        // the picker emptied.
+        await dropFile(page, { name: 'exact.arr', mimeType: '', buffer: tables });
+        await page.getByText('Drawing the tables of exact.arr').waitFor();
+        const picker = page.getByLabel('Fly through your own array file');
+        await picker.setInputFiles({ name: 'short.arr', mimeType: 'application/octet-stream', buffer: Buffer.alloc(arrayBytes - 1, 1) });
+        await page.getByText('short.arr: file is 127999 bytes, needs 128000').waitFor();
+        assert.equal(await picker.inputValue(), '', 'the picker still names the refused file');
         assert.ok((await pageTables(page, 'shownTables')).equals(tables), 'a short file changed the tables');
 
         await page.getByRole('button', { name: 'Back to the tables built here' }).click();
         assert.ok((await pageTables(page, 'shownTables')).equals(conicarrFile), 'the built tables are not back');
+        assert.equal(await textOf(page, 'message'), '', 'the refusal outlived the next action');
         await closePage(opened);
     });
 
-    test('is usable from the keyboard alone, every control labelled', async () => {
-        const opened = await openPage({ clock: true });
+    test('clears a message when the user moves on, and says what loads', async () => {
+        const opened = await open();
+        const { page } = opened;
+        const refuse = async () => {
+            await page.getByLabel('Fly through your own array file').setInputFiles({ name: 'tiny.arr', mimeType: '', buffer: Buffer.alloc(10) });
+            await page.getByText('tiny.arr: file is 10 bytes, needs 128000').waitFor();
+        };
+        const movesOn = [
+            ['a texture picked', () => page.getByLabel('Texture', { exact: true }).selectOption('plasma')],
+            ['a speed set', () => page.getByLabel('Turning speed').fill('-5')],
+            ['the pause pressed', () => page.getByRole('button', { name: 'Pause' }).click()],
+            ['the space bar', async () => {
+                await page.locator('h1').click();
+                await page.keyboard.press('Space');
+            }],
+            ['a download', () => downloadBy(page, () => page.getByRole('button', { name: 'Download conicarr.arr' }).click())],
+        ];
+        for (const [what, act] of movesOn) {
+            await refuse();
+            await checkAxe(page, 'with a refusal shown');
+            await act();
+            assert.equal(await textOf(page, 'message'), '', `the refusal stayed after ${what}`);
+        }
+        await refuse();
+        await page.getByLabel('Your own image as the texture').setInputFiles({ name: 'not-an-image.png', mimeType: 'image/png', buffer: Buffer.alloc(50, 7) });
+        await page.getByText('not-an-image.png: not an image this browser can read').waitFor();
+        assert.equal(await page.getByLabel('Your own image as the texture').inputValue(), '');
+        await closePage(opened);
+    });
+
+    test('is laid out without overlap or sideways scrolling from phone to desktop, with real scrollbars', async () => {
+        const sizes = [[360, 640], [390, 844], [600, 500], [1000, 700], [1280, 800], [1920, 1080]];
+        let scrollbars = 0;
+        const longName = `${'a-very-long-name-for-a-picture-'.repeat(5)}end.png`;
+        for (const [width, height] of sizes) {
+            const opened = await open({ viewport: { width, height }, frames: true });
+            const { page } = opened;
+            const where = `at ${width} x ${height}`;
+            const tunnelBox = () => page.evaluate(() => ['view', 'tunnel'].map((id) => {
+                const { x, y, width, height } = document.getElementById(id).getBoundingClientRect();
+                return [x + window.scrollX, y + window.scrollY, width, height].join(' ');
+            }).join(' / '));
+            await runFrames(page, frameTimes(3));
+            const first = await tunnelBox();
+            // Every line of the panel filled, the longest they get.
+            await runFrames(page, frameTimes(61, { start: 2000 }));
+            await page.getByLabel('Your own image as the texture').setInputFiles({ name: longName, mimeType: 'image/png', buffer: makePng(4, 4, () => [1, 2, 3]) });
+            await page.waitForFunction(() => document.getElementById('texture').value === 'image', null, { polling: 20 });
+            await dropFile(page, { name: `made-up-${longName}.arr`, mimeType: '', buffer: Buffer.concat([madeUpTables(), Buffer.alloc(5)]) });
+            await page.getByText('Drawing the tables of made-up').waitFor();
+            await page.getByLabel('Fly through your own array file').setInputFiles({ name: `short-${longName}.arr`, mimeType: '', buffer: Buffer.alloc(9) });
+            await page.getByText('file is 9 bytes, needs 128000').waitFor();
+            assert.equal(await tunnelBox(), first, `${where}: the tunnel moved as the panel filled`);
+            assert.match(await page.locator('#texture option:checked').textContent(), /^Your image: a-very-long[^ ]*…[^ ]*end\.png \(4 × 4\)$/);
+            assert.match(await textOf(page, 'message'), /^short-a-very[^ ]*….*: file is 9 bytes, needs 128000$/);
+
+            const layout = await page.evaluate(() => {
+                const root = document.documentElement;
+                const visible = (node) => node.getClientRects().length > 0 && getComputedStyle(node).visibility !== 'hidden';
+                const boxes = [...document.querySelectorAll('h1, #view, .control > *, .controls .hint:not(.control *), .status > p')]
+                    .filter(visible).map((node) => {
+                        const { left, top, right, bottom } = node.getBoundingClientRect();
+                        return { name: node.id || `${node.localName}.${node.className}` || node.localName, left, top, right, bottom };
+                    });
+                const wide = [...document.querySelectorAll('*')].filter((node) => node.scrollWidth > node.clientWidth + 1 &&
+                    ['auto', 'scroll'].includes(getComputedStyle(node).overflowX)).map((node) => node.localName + '.' + node.className);
+                const targets = [...document.querySelectorAll('input, select, button')].filter(visible)
+                    .map((node) => ({ name: node.id, ...node.getBoundingClientRect().toJSON() }));
+                return { boxes, wide, targets, pageWide: root.scrollWidth > root.clientWidth, clientWidth: root.clientWidth,
+                    scrollbar: window.innerWidth - root.clientWidth, phone: matchMedia('(max-width: 40rem)').matches };
+            });
+            scrollbars += layout.scrollbar > 0;
+            assert.equal(layout.pageWide, false, `${where}: the page scrolls sideways`);
+            assert.deepEqual(layout.wide, [], `${where}: these scroll sideways`);
+            for (const [i, a] of layout.boxes.entries()) {
+                assert.ok(a.left >= -0.5 && a.right <= layout.clientWidth + 0.5, `${where}: ${a.name} runs off the side (${a.left} to ${a.right})`);
+                for (const b of layout.boxes.slice(i + 1)) {
+                    const overlap = Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 &&
+                        Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+                    assert.ok(!overlap, `${where}: ${a.name} and ${b.name} overlap`);
+                }
+            }
+            if (layout.phone) {
+                for (const target of layout.targets)
+                    assert.ok(target.width >= 24 && target.height >= 24, `${where}: ${target.name} is ${target.width} x ${target.height}`);
+            }
+            await closePage(opened, { what: where });
+        }
+        assert.ok(scrollbars > 0, 'no size showed a scrollbar');
+    });
+
+    test('starts paused, and says so, when reduced motion is asked for', async () => {
+        const opened = await open({ frames: true, reducedMotion: 'reduce' });
+        const { page } = opened;
+        const pause = page.getByRole('button', { name: 'Pause' });
+        assert.equal(await pause.getAttribute('aria-pressed'), 'true');
+        assert.match(await textOf(page, 'message'), /^Paused, as your system asks for reduced motion/);
+        const places = await runFrames(page, frameTimes(10));
+        assert.equal(places[0].frames, 1, 'the first frame not drawn');
+        assert.ok(places.every((place) => place.move === places[0].move && place.turn === places[0].turn), 'it moved');
+        assert.equal(places[9].asked, 0);
+        await checkAxe(page, 'paused for reduced motion');
+        await pause.click();
+        const moving = await runFrames(page, frameTimes(10, { start: 5000 }));
+        assert.notEqual(moving[9].move, places[0].move, 'the pause button did not start the flight');
+        assert.equal(await textOf(page, 'message'), '');
+        await closePage(opened);
+    });
+
+    // WCAG 2.3.1: no more than three flashes in any second, a flash being a
+    // pair of opposing changes of relative luminance by 0.1 or more with the
+    // darker below 0.8. Measured as the mean luminance of each area of 80 x
+    // 50 cells (a sixteenth of the frame), at steps of half that, over two
+    // seconds at 60 frames a second, at every extreme of the speeds and
+    // every built-in texture. (Their colours differ in hue more than in
+    // brightness: a texture of the user's own is the user's to choose.)
+    function mostFlashes(seconds) {
+        const linear = Array.from({ length: 256 }, (_, v) => (v / 255 <= 0.04045 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4));
+        const canvas = document.getElementById('tunnel');
+        const context = canvas.getContext('2d');
+        const areas = [];
+        for (let y = 0; y + 50 <= 200; y += 25)
+            for (let x = 0; x + 80 <= 320; x += 40)
+                areas.push({ x, y, series: [] });
+        const sums = new Float64Array(321 * 201);
+        const times = Array.from({ length: seconds * 60 + 1 }, (_, k) => 100000 + (k * 1000) / 60);
+        for (const time of times) {
+            frameDriver.run([time]);
+            const pixels = context.getImageData(0, 0, 320, 200).data;
+            for (let y = 0; y < 200; ++y) {
+                let row = 0;
+                for (let x = 0; x < 320; ++x) {
+                    const at = (y * 320 + x) * 4;
+                    row += 0.2126 * linear[pixels[at]] + 0.7152 * linear[pixels[at + 1]] + 0.0722 * linear[pixels[at + 2]];
+                    sums[(y + 1) * 321 + x + 1] = sums[y * 321 + x + 1] + row;
+                }
+            }
+            for (const area of areas) {
+                const s = (x, y) => sums[y * 321 + x];
+                area.series.push((s(area.x + 80, area.y + 50) - s(area.x, area.y + 50) - s(area.x + 80, area.y) + s(area.x, area.y)) / 4000);
+            }
+        }
+        let most = 0;
+        for (const { series } of areas) {
+            const changes = [];
+            let [high, low, trend] = [series[0], series[0], 0];
+            series.forEach((value, k) => {
+                if (trend !== -1) {
+                    high = Math.max(high, value);
+                    if (high - value >= 0.1 && value < 0.8) {
+                        changes.push(k);
+                        [trend, low] = [-1, value];
+                        return;
+                    }
+                }
+                if (trend !== 1) {
+                    low = Math.min(low, value);
+                    if (value - low >= 0.1 && low < 0.8) {
+                        changes.push(k);
+                        [trend, high] = [1, value];
+                    }
+                }
+            });
+            for (const first of changes)
+                most = Math.max(most, Math.floor(changes.filter((k) => k >= first && k < first + 60).length / 2));
+        }
+        return most;
+    }
+    test('flashes no large area more than three times a second, at any speed and built-in texture', async () => {
+        const opened = await open({ frames: true });
+        const { page } = opened;
+        const limits = await page.evaluate(() => ['forward', 'turning'].map((id) => {
+            const input = document.getElementById(id);
+            return [Number(input.min), Number(input.max)];
+        }));
+        const textures = await page.locator('#texture option').evaluateAll((options) => options.map((o) => o.value));
+        const speeds = [];
+        for (const forward of [limits[0][0], 0, limits[0][1]])
+            for (const turning of [limits[1][0], 0, limits[1][1]])
+                if (forward || turning)
+                    speeds.push([forward, turning]);
+        let counted = 0;
+        for (const texture of textures) {
+            await page.getByLabel('Texture', { exact: true }).selectOption(texture);
+            for (const [forward, turning] of speeds) {
+                await page.getByLabel('Forward speed').fill(String(forward));
+                await page.getByLabel('Turning speed').fill(String(turning));
+                const flashes = await page.evaluate(mostFlashes, 2);
+                assert.ok(flashes <= 3, `${texture} at ${forward} rows/s and ${turning} columns/s: ${flashes} flashes in a second`);
+                counted += 1;
+            }
+        }
+        assert.equal(counted, 4 * 8);
+        await closePage(opened);
+    });
+
+    test('shows each cell as a square of whole device pixels under a real device scale factor of 2', async () => {
+        const highDpi = await launchChromium(['--force-device-scale-factor=2', '--window-size=1000,700', '--force-color-profile=srgb']);
+        try {
+            const opened = await openPage(highDpi, `${server.origin}/`, { viewport: null });
+            const { page } = opened;
+            assert.equal(await page.evaluate(() => window.devicePixelRatio), 2);
+            const texture = seededTexture(11);
+            await setTexture(page, texture);
+            await page.evaluate(() => tunnelPage.showAt(3, 77));
+            const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
+            const expected = nativeFrame(join(work, 'conicarr.arr'), texture, 3, 77, rowsPerDepth);
+            const fit = await page.evaluate(() => {
+                const c = document.getElementById('tunnel').getBoundingClientRect();
+                const v = document.getElementById('view').getBoundingClientRect();
+                return { canvas: [c.left, c.top, c.width, c.height], view: [v.left, v.top, v.width, v.height] };
+            });
+            const device = fit.view.map((v) => v * 2);
+            const factor = Math.floor(Math.min(device[2] / 320, device[3] / 200));
+            assert.ok(factor >= 2, `a factor of ${factor} in ${device[2]} x ${device[3]} device pixels`);
+            assert.deepEqual(fit.canvas.slice(2).map((v) => v * 2), [320 * factor, 200 * factor]);
+            assert.deepEqual([fit.canvas[0] - fit.view[0], fit.canvas[1] - fit.view[1]].map((v) => v * 2),
+                [Math.floor((device[2] - 320 * factor) / 2), Math.floor((device[3] - 200 * factor) / 2)]);
+            const [x, y, width, height] = fit.canvas;
+            const shot = readPng(await page.screenshot({ clip: { x, y, width, height }, scale: 'device' }));
+            assert.deepEqual([shot.width, shot.height], [320 * factor, 200 * factor]);
+            for (let py = 0; py < shot.height; ++py) {
+                for (let px = 0; px < shot.width; ++px) {
+                    const at = (py * shot.width + px) * shot.channels;
+                    const cell = Math.floor(py / factor) * 320 + Math.floor(px / factor);
+                    if (shot.pixels.compare(expected, cell * 4, cell * 4 + 3, at, at + 3) !== 0)
+                        assert.fail(`device pixel (${px}, ${py}) is ${[...shot.pixels.subarray(at, at + 3)]}, ` +
+                            `cell ${cell % 320}, ${Math.floor(cell / 320)} is ${[...expected.subarray(cell * 4, cell * 4 + 3)]}`);
+                }
+            }
+            await closePage(opened, { what: 'at a device scale factor of 2' });
+        } finally {
+            await highDpi.close();
+        }
+    });
+
+    test('runs from disk as one file, and the folder\'s page says why it cannot', async () => {
+        const single = pathToFileURL(singleFile).href;
+        const opened = await openPage(browser, single, { origin: 'null' });
+        const { page } = opened;
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'ready');
+        assert.match(await textOf(page, 'tables-info'), /angle CRC 0xD0C023BD, depth CRC 0xB330B699/);
+        assert.ok((await pageTables(page, 'builtTables')).equals(conicarrFile), 'the built tables differ from conicarr.arr');
+        const texture = seededTexture(5);
+        await setTexture(page, texture);
+        await page.evaluate(() => tunnelPage.showAt(250, 3));
+        assertSameFrame(await canvasPixels(page), nativeFrame(join(work, 'conicarr.arr'), texture, 250, 3, 2));
+        await closePage(opened, { what: 'the single file' });
+        assert.deepEqual(opened.requests.filter((asked) => !asked.startsWith('data:')), [single], 'the single file asked for more');
+
+        const folder = await openPage(browser, pathToFileURL(join(pageFolder, 'index.html')).href, { origin: 'null' });
+        assert.equal(await folder.page.evaluate(() => document.documentElement.dataset.state), 'from-disk');
+        const said = await textOf(folder.page, 'tables-info');
+        assert.match(said, /^Opened from disk, this page cannot run, .*conicarr-tunnel\.html/);
+        assert.ok(!said.includes('\n'));
+        assert.ok(await folder.page.getByRole('button', { name: 'Download conicarr.arr' }).isDisabled());
+        await closePage(folder, { what: 'the folder\'s page from disk' });
+    });
+
+    test('is usable from the keyboard alone, every control labelled, its values spoken with units', async () => {
+        const opened = await open({ frames: true });
         const { page } = opened;
         // A listener kept for the whole test keeps file choosers intercepted:
         // with only the one each wait adds and drops, interception is turned
@@ -379,7 +730,6 @@ describe('the page in headless Chromium', () => {
             .map((control) => control.id || control.outerHTML));
         assert.deepEqual(unnamed, [], 'controls with no name to read out');
 
-        // Tab from the top of the page visits every control in order.
         const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
         const order = [];
         for (let press = 0; press < 12; ++press) {
@@ -389,50 +739,61 @@ describe('the page in headless Chromium', () => {
         const controls = ['forward', 'turning', 'pause', 'texture', 'image-file', 'array-file', 'download'];
         assert.deepEqual(order.filter((id) => controls.includes(id)).slice(0, controls.length), controls,
             `Tab went ${order.join(', ')}`);
-
         const tabTo = async (id) => {
             for (let press = 0; press < 12 && (await focused()) !== id; ++press)
                 await page.keyboard.press('Tab');
             assert.equal(await focused(), id);
         };
+        let clock = 0;
         const moveInOneSecond = async () => {
-            await page.clock.runFor(100);
-            const before = Number(await page.locator('#tunnel').getAttribute('data-move'));
-            await page.clock.runFor(1000);
-            return (Number(await page.locator('#tunnel').getAttribute('data-move')) - before + 256) % 256;
+            clock += 10000;
+            const places = await runFrames(page, frameTimes(61, { start: clock }));
+            return stepOf(places[60].move, places[0].move);
         };
 
         await tabTo('forward');
         await page.keyboard.press('ArrowRight');
         await page.keyboard.press('ArrowRight');
-        assert.equal(await page.locator('#forward-value').textContent(), '50 rows/s');
-        const moved = await moveInOneSecond();
-        assert.ok(nearStep(moved, 50), `the arrow keys did not set the speed: ${moved} rows in a second, not 50`);
+        assert.equal(await textOf(page, 'forward-value'), '50 rows/s');
+        assert.equal(await page.locator('#forward').getAttribute('aria-valuetext'), '50 rows a second');
+        assert.equal(await moveInOneSecond(), 50, 'the arrow keys did not set the speed');
         await tabTo('turning');
         await page.keyboard.press('ArrowLeft');
-        assert.equal(await page.locator('#turning-value').textContent(), '15 columns/s');
+        assert.equal(await textOf(page, 'turning-value'), '15 columns/s');
+        assert.equal(await page.locator('#turning').getAttribute('aria-valuetext'), '15 columns a second');
 
         // Space on the focused button presses it once; Enter presses it too.
+        const pressed = () => page.locator('#pause').getAttribute('aria-pressed');
         await tabTo('pause');
         await page.keyboard.press('Space');
-        assert.equal(await page.locator('#pause').getAttribute('aria-pressed'), 'true');
+        assert.equal(await pressed(), 'true');
         assert.equal(await moveInOneSecond(), 0, 'the tunnel moved while paused');
         await page.keyboard.press('Enter');
-        assert.equal(await page.locator('#pause').getAttribute('aria-pressed'), 'false');
+        assert.equal(await pressed(), 'false');
+
+        // The space bar held down on the page itself pauses once, and once
+        // more when pressed again.
+        await page.locator('h1').click();
+        for (let press = 0; press < 4; ++press)
+            await page.keyboard.down(' ');  // the first press, then its repeats
+        await page.keyboard.up(' ');
+        assert.equal(await pressed(), 'true', 'a held space bar toggled on its repeats');
+        await page.keyboard.press(' ');
+        assert.equal(await pressed(), 'false');
 
         // The arrow keys pick another built-in texture, and the frame shows it.
         await tabTo('texture');
-        const before = (await canvasPixels(page)).pixels;
+        const before = await canvasPixels(page);
         await page.keyboard.press('ArrowDown');
         assert.equal(await page.locator('#texture').inputValue(), 'bricks');
-        await page.clock.runFor(100);
-        assert.ok(!(await canvasPixels(page)).pixels.equals(before), 'the frame did not change with the texture');
+        await runFrames(page, [clock += 10000]);
+        assert.ok(!(await canvasPixels(page)).equals(before), 'the frame did not change with the texture');
 
         // Both file pickers open from the keyboard.
         await tabTo('image-file');
         let chooser = await chooserAfter('Space');
         await chooser.setFiles({ name: 'dot.png', mimeType: 'image/png', buffer: makePng(3, 3, () => [9, 99, 199]) });
-        await page.waitForFunction(() => document.getElementById('texture').value === 'image');
+        await page.waitForFunction(() => document.getElementById('texture').value === 'image', null, { polling: 20 });
         await tabTo('array-file');
         chooser = await chooserAfter('Enter');
         await chooser.setFiles({ name: 'tiny.arr', mimeType: 'application/octet-stream', buffer: Buffer.alloc(10) });
@@ -442,26 +803,47 @@ describe('the page in headless Chromium', () => {
         await tabTo('download');
         const downloaded = await downloadBy(page, () => page.keyboard.press('Space'));
         assert.ok(downloaded.bytes.equals(conicarrFile), 'the download differs from conicarr.arr');
-        assert.equal(await page.locator('#pause').getAttribute('aria-pressed'), 'false', 'the space bar paused');
+        assert.equal(await pressed(), 'false', 'the space bar paused');
         await closePage(opened);
     });
 
     // This Chromium's V8 has no --noexpose_wasm any more; without its
     // compilers (--jitless) it offers no WebAssembly at all.
-    test('says plainly when WebAssembly is unavailable', async () => {
+    test('says plainly when WebAssembly is unavailable, its controls disabled and looking it', async () => {
+        const ready = await open();
+        const enabled = await ready.page.locator('#download').evaluate((node) => getComputedStyle(node).opacity);
+        await closePage(ready);
         const withoutWasm = await launchChromium(['--js-flags=--jitless']);
         try {
-            const opened = await openPage({ on: withoutWasm });
+            const opened = await openPage(withoutWasm, `${server.origin}/`);
             const { page } = opened;
             assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined');
             assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'unavailable');
-            const alert = page.getByRole('alert');
-            assert.match(await alert.textContent(), /no WebAssembly/);
-            assert.ok(await alert.isVisible());
-            assert.ok(await page.getByRole('button', { name: 'Download conicarr.arr' }).isDisabled());
-            await closePage(opened);
+            const message = page.locator('#message');
+            assert.match(await message.textContent(), /no WebAssembly/);
+            assert.ok(await message.isVisible());
+            const download = page.getByRole('button', { name: 'Download conicarr.arr' });
+            assert.ok(await download.isDisabled());
+            const looks = await page.evaluate(() => ['download', 'forward', 'texture', 'image-file'].map((id) =>
+                Number(getComputedStyle(document.getElementById(id)).opacity)));
+            assert.equal(Number(enabled), 1);
+            assert.ok(looks.every((opacity) => opacity < 0.6), `disabled controls at opacities ${looks}`);
+            await closePage(opened, { what: 'without WebAssembly' });
         } finally {
             await withoutWasm.close();
         }
+    });
+
+    test('says in its own words when its WebAssembly module does not load', async () => {
+        const opened = await openPage(browser, `${server.origin}/`, {
+            expectErrors: [/Failed to load resource: the server responded with a status of 404/],
+            beforeGoto: (context) => context.route('**/conic_web.wasm', (route) => route.fulfill({ status: 404, body: '' })),
+        });
+        const { page } = opened;
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'unavailable');
+        const said = await textOf(page, 'message');
+        assert.match(said, /^The page's WebAssembly module did not load, so it cannot build the tables or draw the tunnel/);
+        assert.doesNotMatch(said, /Aborted|ASSERTIONS|wasm binary/);
+        await closePage(opened, { what: 'when the module did not load' });
     });
 });

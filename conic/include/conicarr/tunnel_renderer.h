@@ -15,6 +15,12 @@ inline constexpr int textureSide = 256;  // textures are 256 x 256 texels, row 0
 
 // Where the frame looks into the texture. Any int is fine for turn and move:
 // only their low 8 bits matter, so -1 is 255 and 256 is 0.
+//
+// The flight: the depth grows from the screen's centre, the far end of the
+// tunnel, to its corners, the nearest the viewer, and texture row r shows at
+// depth (r - move) / rowsPerDepth. So a move that falls from frame to frame
+// flies into the tunnel, each ring coming toward the viewer; a rising move
+// backs out. A positive forward speed is a falling move.
 struct TunnelView {
     int turn = 0;          // added to every angle: texture columns
     int move = 0;          // added to every depth row: texture rows
