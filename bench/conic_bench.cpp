@@ -97,7 +97,7 @@ void BM_directionTableOneAtATime(benchmark::State& state)
         benchmark::DoNotOptimize(directions);
     }
 }
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if CONIC_HAS_LIBGCC_CPU_MODEL
 // The CPU probe the kernels used to take, libgcc's (__builtin_cpu_init runs
 // its whole cpuid survey, once a process, before main), against the
 // library's own, which asks only the leaves the kernels need. Where cpuid

@@ -51,6 +51,14 @@
 #define CONIC_BUILDS_WASM_SIMD 0
 #endif
 
+// libgcc's own survey of the processor (__cpu_indicator_init), which the
+// benchmarks time beside the library's probe: GCC on x86-64.
+#if CONIC_X86_UNITS && defined(__x86_64__) && !defined(__clang__)
+#define CONIC_HAS_LIBGCC_CPU_MODEL 1
+#else
+#define CONIC_HAS_LIBGCC_CPU_MODEL 0
+#endif
+
 // The renderer's paths (renderer/path_registry.h), on the same units. No
 // SIMD128 path is written yet.
 #define CONIC_RENDERS_SSE41 CONIC_X86_UNITS
