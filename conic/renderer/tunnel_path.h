@@ -4,6 +4,7 @@
 // new path is a file of its own and a line in path_registry.{h,cpp}.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace conicarr::detail {
