@@ -13,8 +13,11 @@
 //   every file: the portable kernel and the one-at-a-time inner cells,
 //   which give the same tables.
 // - aarch64: NEON, which every aarch64 processor has.
-// - WebAssembly built with -msimd128 (CONICARR_WASM_SIMD): the SIMD128 unit;
-//   an engine without SIMD does not load such a module at all.
+// - WebAssembly with Clang (emscripten): the SIMD128 unit, its functions
+//   alone compiled for SIMD128 as x86's are for their units, so that the
+//   rest of the module is not vectorised into a larger one; an engine
+//   without SIMD does not load the module at all. CONICARR_WASM_SIMD=OFF
+//   leaves the unit out (CONIC_WITHOUT_WASM_SIMD).
 // - Anything else: the portable code alone.
 //
 // A unit added later is a CONIC_BUILDS_ line here, with its attribute.
@@ -45,7 +48,7 @@
 #define CONIC_BUILDS_NEON 0
 #endif
 
-#if defined(__wasm_simd128__)
+#if defined(__wasm__) && defined(__clang__) && !defined(CONIC_WITHOUT_WASM_SIMD)
 #define CONIC_BUILDS_WASM_SIMD 1
 #else
 #define CONIC_BUILDS_WASM_SIMD 0
@@ -75,4 +78,7 @@
 #define CONIC_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,popcnt")))
 // For the steps of a search inlined into its one AVX2 entry point.
 #define CONIC_TARGET_AVX2_INLINE __attribute__((target("avx2,popcnt"), always_inline)) inline
+#endif
+#if CONIC_BUILDS_WASM_SIMD
+#define CONIC_TARGET_SIMD128 __attribute__((target("simd128")))
 #endif

@@ -50,7 +50,7 @@ CONIC_TARGET_AVX2 __m256i sixteenCells(const RayVectors& v, const double* radius
 
 CONIC_TARGET_AVX2 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = sweptRadii.radius.data();
+    const double* radius = conicSampleSeries.radius.data();
     const RayVectors v{_mm256_set1_pd(dir.sine), _mm256_set1_pd(dir.cosine), _mm256_set1_pd(centreColumn),
                        _mm256_set1_pd(centreRow)};
     CellIndex* cells = sampleCells(ray);
@@ -61,7 +61,7 @@ CONIC_TARGET_AVX2 void trace(Direction dir, int count, RayCells& ray)
         // The last vector whole, its lanes from count on set to noCell.
         const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m256i past = _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(static_cast<short>(count - k - 1)));
-        const __m256i traced = _mm256_blendv_epi8(sixteenCells(v, radius + k),
+        const __m256i traced = _mm256_blendv_epi8(sixteenCells(v, tracedRadii(k, 16)),
                                                   _mm256_set1_epi16(static_cast<short>(noCell)), past);
         _mm256_store_si256(reinterpret_cast<__m256i*>(cells + k), traced);
     }

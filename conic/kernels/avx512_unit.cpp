@@ -56,7 +56,7 @@ CONIC_TARGET_AVX512 __m256i sixteenCells(const RayVectors& v, const double* radi
 
 CONIC_TARGET_AVX512 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = sweptRadii.radius.data();
+    const double* radius = conicSampleSeries.radius.data();
     const RayVectors v{_mm512_set1_pd(dir.sine), _mm512_set1_pd(dir.cosine), _mm512_set1_pd(centreColumn),
                        _mm512_set1_pd(centreRow)};
     CellIndex* cells = sampleCells(ray);
@@ -68,7 +68,7 @@ CONIC_TARGET_AVX512 void trace(Direction dir, int count, RayCells& ray)
         const auto live = static_cast<__mmask16>((1u << (count - k)) - 1);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + k),
                             _mm256_mask_blend_epi16(live, _mm256_set1_epi16(static_cast<short>(noCell)),
-                                                    sixteenCells(v, radius + k)));
+                                                    sixteenCells(v, tracedRadii(k, 16))));
     }
 }
 

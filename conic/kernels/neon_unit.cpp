@@ -46,7 +46,7 @@ inline uint16x8_t eightCells(float64x2_t sine, float64x2_t cosine, const double*
 
 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = sweptRadii.radius.data();
+    const double* radius = conicSampleSeries.radius.data();
     const float64x2_t sine = vdupq_n_f64(dir.sine);
     const float64x2_t cosine = vdupq_n_f64(dir.cosine);
     CellIndex* cells = sampleCells(ray);
@@ -57,7 +57,7 @@ void trace(Direction dir, int count, RayCells& ray)
         // The last vector whole, its lanes from count on set to noCell.
         static constexpr std::int16_t lanes[8] = {0, 1, 2, 3, 4, 5, 6, 7};
         const uint16x8_t past = vcgtq_s16(vld1q_s16(lanes), vdupq_n_s16(static_cast<std::int16_t>(count - k - 1)));
-        vst1q_u16(cells + k, vbslq_u16(past, vdupq_n_u16(noCell), eightCells(sine, cosine, radius + k)));
+        vst1q_u16(cells + k, vbslq_u16(past, vdupq_n_u16(noCell), eightCells(sine, cosine, tracedRadii(k, 8))));
     }
 }
 

@@ -45,7 +45,7 @@ CONIC_TARGET_SSE41 __m128i eightCells(__m128d sine, __m128d cosine, const double
 
 CONIC_TARGET_SSE41 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = sweptRadii.radius.data();
+    const double* radius = conicSampleSeries.radius.data();
     const __m128d sine = _mm_set1_pd(dir.sine);
     const __m128d cosine = _mm_set1_pd(dir.cosine);
     CellIndex* cells = sampleCells(ray);
@@ -57,7 +57,7 @@ CONIC_TARGET_SSE41 void trace(Direction dir, int count, RayCells& ray)
         const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
         const __m128i past = _mm_cmpgt_epi16(lane, _mm_set1_epi16(static_cast<short>(count - k - 1)));
         _mm_store_si128(reinterpret_cast<__m128i*>(cells + k),
-                        _mm_blendv_epi8(eightCells(sine, cosine, radius + k),
+                        _mm_blendv_epi8(eightCells(sine, cosine, tracedRadii(k, 8)),
                                         _mm_set1_epi16(static_cast<short>(noCell)), past));
     }
 }

@@ -53,20 +53,31 @@ inline const CellIndex* sampleCells(const RayCells& ray)
     return ray.slot + vectorSlots;
 }
 
-// The radii a unit traces: the series with a whole vector of the widest
-// unit past the last sample, each a copy of it, as a unit traces a ray's
-// last, partial vector whole and discards the lanes past the screen's edge.
-struct SweptRadii {
-    std::array<double, samplesPerDirection + widestVector> radius;
+// The radii of a ray's last, partial vector: a unit traces it whole and
+// discards the lanes past the screen's edge, so it reads up to a whole
+// vector past the last sample. Where that would pass the series' end the
+// radii come from its last widestVector samples followed by as many copies
+// of the last, 512 bytes rather than a padded copy of the whole series.
+struct TailRadii {
+    std::array<double, 2 * widestVector> radius;
 };
-constexpr SweptRadii sweptRadiiOf(const SampleSeries& series)
+constexpr TailRadii tailRadiiOf(const SampleSeries& series)
 {
-    SweptRadii padded{};
-    for (std::size_t k = 0; k < padded.radius.size(); ++k)
-        padded.radius[k] = series.radius[k < series.radius.size() ? k : series.radius.size() - 1];
-    return padded;
+    TailRadii tail{};
+    for (int i = 0; i < 2 * widestVector; ++i)
+        tail.radius[static_cast<std::size_t>(i)] = series.radius[static_cast<std::size_t>(
+            samplesPerDirection - widestVector + (i < widestVector ? i : widestVector - 1))];
+    return tail;
 }
-inline constexpr SweptRadii sweptRadii = sweptRadiiOf(conicSampleSeries);
+inline constexpr TailRadii tailRadii = tailRadiiOf(conicSampleSeries);
+
+// The radii from sample k, lanes of them readable.
+inline const double* tracedRadii(int k, int lanes)
+{
+    if (k + lanes <= samplesPerDirection)
+        return conicSampleSeries.radius.data() + k;
+    return tailRadii.radius.data() + (k - (samplesPerDirection - widestVector));
+}
 
 // For an 8-bit mask of kept samples, the lanes that hold them, in order,
 // and how many: the table that turns a vector unit's compare into the list

@@ -1,5 +1,6 @@
-// The WebAssembly SIMD128 unit of the traced sweep (traced_sweep.h), for a
-// module built with -msimd128, which no engine loads without SIMD: the
+// The WebAssembly SIMD128 unit of the traced sweep (traced_sweep.h), its
+// functions compiled for SIMD128 (a module holding them loads only in an
+// engine that has it): the
 // trace two doubles a vector, the skipping rule eight samples a compare.
 // The positions use the same IEEE operations as the portable kernel (a
 // product and a sum rounded to double, then truncation toward zero, which
@@ -20,7 +21,7 @@ namespace {
 
 // The columns or rows of the four samples at radius[0] to radius[3], as
 // 32-bit integers.
-inline v128_t fourPositions(v128_t perUnit, v128_t centre, const double* radius)
+CONIC_TARGET_SIMD128 inline v128_t fourPositions(v128_t perUnit, v128_t centre, const double* radius)
 {
     const v128_t low = wasm_i32x4_trunc_sat_f64x2_zero(
         wasm_f64x2_add(wasm_f64x2_mul(perUnit, wasm_v128_load(radius)), centre));
@@ -32,7 +33,7 @@ inline v128_t fourPositions(v128_t perUnit, v128_t centre, const double* radius)
 // The cells of the eight samples from radius[0], in 16-bit lanes: on the
 // screen a position is small and positive, so narrowing is exact and
 // y * 320 + x, below 64,000, fits; past it the lanes are replaced by noCell.
-inline v128_t eightCells(v128_t sine, v128_t cosine, const double* radius)
+CONIC_TARGET_SIMD128 inline v128_t eightCells(v128_t sine, v128_t cosine, const double* radius)
 {
     const v128_t column = wasm_f64x2_splat(centreColumn);
     const v128_t row = wasm_f64x2_splat(centreRow);
@@ -43,9 +44,9 @@ inline v128_t eightCells(v128_t sine, v128_t cosine, const double* radius)
     return wasm_i16x8_add(x, wasm_i16x8_mul(y, wasm_i16x8_splat(screenColumns)));
 }
 
-void trace(Direction dir, int count, RayCells& ray)
+CONIC_TARGET_SIMD128 void trace(Direction dir, int count, RayCells& ray)
 {
-    const double* radius = sweptRadii.radius.data();
+    const double* radius = conicSampleSeries.radius.data();
     const v128_t sine = wasm_f64x2_splat(dir.sine);
     const v128_t cosine = wasm_f64x2_splat(dir.cosine);
     CellIndex* cells = sampleCells(ray);
@@ -57,13 +58,13 @@ void trace(Direction dir, int count, RayCells& ray)
         const v128_t lanes = wasm_i16x8_make(0, 1, 2, 3, 4, 5, 6, 7);
         const v128_t past = wasm_i16x8_gt(lanes, wasm_i16x8_splat(static_cast<std::int16_t>(count - k - 1)));
         wasm_v128_store(cells + k, wasm_v128_bitselect(wasm_i16x8_splat(static_cast<std::int16_t>(noCell)),
-                                                       eightCells(sine, cosine, radius + k), past));
+                                                       eightCells(sine, cosine, tracedRadii(k, 8)), past));
     }
 }
 
 // The noCell padding past the end of the ray matches itself, so no sample
 // past the last is ever kept.
-int keep(const RayCells& ray, const RayCells& next, SampleNumber* kept)
+CONIC_TARGET_SIMD128 int keep(const RayCells& ray, const RayCells& next, SampleNumber* kept)
 {
     const CellIndex* cells = sampleCells(ray);
     const CellIndex* later = sampleCells(next);
