@@ -79,8 +79,8 @@ if grep -q 'CPU scaling is enabled' "$scratch/bench.err"; then
 fi
 cat "$scratch/bench.txt"
 kernel=$(sed -n 's/^kernel: //p' "$scratch/bench.txt")
-speedup=$(sed -n 's/^buildConicTables: \([0-9.]*\)x faster.*/\1/p' "$scratch/bench.txt")
-medians=$(sed -n 's/^buildConicTables: .*(medians \([0-9]*\) us, \([0-9]*\) us.*/\1 us against \2 us/p' "$scratch/bench.txt")
+speedup=$(sed -n 's/^buildConicTables: \([0-9.]*\)x faster than the straightforward sweep.*/\1/p' "$scratch/bench.txt")
+medians=$(sed -n 's/^buildConicTables: .* faster than the straightforward sweep (medians \([0-9]*\) us, \([0-9]*\) us.*/\1 us against \2 us/p' "$scratch/bench.txt")
 cold=$(sed -n 's/^buildConicTables, first call in a fresh process: \(.*\)/\1/p' "$scratch/bench.txt")
 portable=$(sed -n 's/^portable kernel: \([0-9.]*\)x faster.*/\1/p' "$scratch/bench.txt")
 demo=$(sed -n 's/^buildConicTables: \([0-9.]*\)x faster than the demo sweep (medians \([0-9]*\) us, \([0-9]*\) us.*/\1x (\2 us against \3 us)/p' "$scratch/bench.txt")
