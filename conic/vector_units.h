@@ -62,12 +62,11 @@
 #define CONIC_HAS_LIBGCC_CPU_MODEL 0
 #endif
 
-// The renderer's paths (renderer/path_registry.h), on the same units. No
-// SIMD128 path is written yet.
+// The renderer's paths (renderer/path_registry.h), on the same units.
 #define CONIC_RENDERS_SSE41 CONIC_X86_UNITS
 #define CONIC_RENDERS_AVX2 CONIC_X86_UNITS
 #define CONIC_RENDERS_NEON CONIC_BUILDS_NEON
-#define CONIC_RENDERS_SIMD128 0
+#define CONIC_RENDERS_SIMD128 CONIC_BUILDS_WASM_SIMD
 
 // The target attribute of each x86 unit's functions. Each names exactly
 // what the matching feature of cpu_features.h guarantees: cpuAvx2 is AVX2

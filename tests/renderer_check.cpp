@@ -4,8 +4,10 @@
 // Status 0 when every path draws the scalar path's frames.
 
 #include <cstdio>
+#include <cstring>
 
 #include "internal/renderer_check.h"
+#include "vector_units.h"
 
 using namespace conicarr::detail;
 
@@ -23,13 +25,31 @@ void print(const PathOutcome& o, void*)
             o.path->name, o.form, o.differing, o.frames, o.turn, o.move, o.rowsPerDepth, o.scale, o.padding, o.x, o.y);
 }
 
+// The path every processor of the target runs, where the build has its
+// unit: it must be among those the check compares, not left out unseen.
+#if CONIC_BUILDS_NEON
+constexpr const char* alwaysThere = "neon";
+#elif CONIC_BUILDS_WASM_SIMD
+constexpr const char* alwaysThere = "simd128";
+#else
+constexpr const char* alwaysThere = "";  // none
+#endif
+
 }  // namespace
 
 int main()
 {
     int paths = 0;
-    for (const TunnelPath* path : supportedTunnelPaths())
+    bool hasAlwaysThere = alwaysThere[0] == 0;
+    for (const TunnelPath* path : supportedTunnelPaths()) {
         paths += path != &scalarPath;
+        hasAlwaysThere = hasAlwaysThere || std::strcmp(path->name, alwaysThere) == 0;
+    }
+    if (!hasAlwaysThere) {
+        std::printf("renderer path %s: this build's target always runs it, but it is not among the paths\n",
+                    alwaysThere);
+        return 1;
+    }
     if (paths == 0)
         std::printf("renderer paths: only the scalar one on this processor, nothing to compare\n");
     return checkEverySupportedPath(print, nullptr) == 0 ? 0 : 1;
