@@ -41,7 +41,9 @@ int main()
 {
     int paths = 0;
     bool hasAlwaysThere = alwaysThere[0] == 0;
-    for (const TunnelPath* path : supportedTunnelPaths()) {
+    const TunnelPathList supported = supportedTunnelPaths();
+    for (int i = 0; i < supported.count; ++i) {
+        const TunnelPath* path = supported.path[i];
         paths += path != &scalarPath;
         hasAlwaysThere = hasAlwaysThere || std::strcmp(path->name, alwaysThere) == 0;
     }
