@@ -30,6 +30,10 @@ struct PageBuffers {
     std::uint8_t opened[conicarr::conicArrayBytes];
     std::uint32_t texture[conicarr::textureSide * conicarr::textureSide];  // RGBA bytes, row 0 first
     std::uint32_t frame[conicarr::screenColumns * conicarr::screenRows];   // RGBA bytes, row 0 first
+    // The fog: a shade for every depth, 255 throughout when it is off, as
+    // the fogged drawing then gives the texel itself, and the module holds
+    // one drawing instead of two.
+    std::uint8_t shadeOfDepth[256];
     conicarr::ArrayFileMessage message;
 };
 
@@ -61,6 +65,10 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t* conic_web_texture()
 {
     return page.texture;
 }
+EMSCRIPTEN_KEEPALIVE std::uint8_t* conic_web_shades()
+{
+    return page.shadeOfDepth;
+}
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* conic_web_frame()
 {
     return page.frame;
@@ -71,12 +79,12 @@ EMSCRIPTEN_KEEPALIVE const char* conic_web_message()
     return page.message.text;
 }
 
-// Draws the shown tables into the frame, one pixel a cell; returns whether
-// it drew.
+// Draws the shown tables into the frame, one pixel a cell, each texel
+// fogged by the shade of its cell's depth; returns whether it drew.
 EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth)
 {
     const conicarr::TunnelView view{turn, move, rowsPerDepth};
-    return conicarr::drawTunnel(page.shown, page.texture, view, conicarr::FrameScale{1}, page.frame,
+    return conicarr::drawTunnel(page.shown, page.texture, page.shadeOfDepth, view, conicarr::FrameScale{1}, page.frame,
                                 conicarr::RowPitch{conicarr::screenColumns * std::ptrdiff_t{sizeof page.frame[0]}});
 }
 
