@@ -30,10 +30,7 @@ struct PageBuffers {
     std::uint8_t opened[conicarr::conicArrayBytes];
     std::uint32_t texture[conicarr::textureSide * conicarr::textureSide];  // RGBA bytes, row 0 first
     std::uint32_t frame[conicarr::screenColumns * conicarr::screenRows];   // RGBA bytes, row 0 first
-    // The fog: a shade for every depth, 255 throughout when it is off, as
-    // the fogged drawing then gives the texel itself, and the module holds
-    // one drawing instead of two.
-    std::uint8_t shadeOfDepth[256];
+    std::uint8_t shadeOfDepth[256];                                        // the fog: a shade for every depth
     conicarr::ArrayFileMessage message;
 };
 
@@ -79,13 +76,17 @@ EMSCRIPTEN_KEEPALIVE const char* conic_web_message()
     return page.message.text;
 }
 
-// Draws the shown tables into the frame, one pixel a cell, each texel
-// fogged by the shade of its cell's depth; returns whether it drew.
-EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth)
+// Draws the shown tables into the frame, one pixel a cell, fogged by the
+// shade of each cell's depth or not; returns whether it drew. Unfogged, the
+// frame costs a third of the fogged one's time (measure_page.mjs).
+EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth, int fogged)
 {
     const conicarr::TunnelView view{turn, move, rowsPerDepth};
-    return conicarr::drawTunnel(page.shown, page.texture, page.shadeOfDepth, view, conicarr::FrameScale{1}, page.frame,
-                                conicarr::RowPitch{conicarr::screenColumns * std::ptrdiff_t{sizeof page.frame[0]}});
+    const conicarr::RowPitch pitch{conicarr::screenColumns * std::ptrdiff_t{sizeof page.frame[0]}};
+    if (fogged != 0)
+        return conicarr::drawTunnel(page.shown, page.texture, page.shadeOfDepth, view, conicarr::FrameScale{1},
+                                    page.frame, pitch);
+    return conicarr::drawTunnel(page.shown, page.texture, view, conicarr::FrameScale{1}, page.frame, pitch);
 }
 
 // A file of fileSize bytes, its first 128,000 (or all it has) already in

@@ -96,7 +96,7 @@ function draw() {
     const turn = texel(state.motion.turn);
     const move = texel(state.motion.move);
     const started = performance.now();
-    module.draw(turn, move, state.settings.rowsPerDepth);
+    module.draw(turn, move, state.settings.rowsPerDepth, state.settings.fog);
     const drawn = performance.now();
     context.putImageData(state.image, 0, 0);
     timing.drawing += drawn - started;
@@ -230,16 +230,13 @@ function setPaused(paused) {
 }
 
 // The fog darkens toward the centre, the tunnel's far end, where many cells
-// share a texel; from fogDepth on, each texel shows as it is. Off, every
-// shade is 255, which the fogged drawing keeps exactly.
-function fogShades(on) {
-    return Uint8Array.from({ length: 256 }, (_, depth) =>
-        (on ? Math.round(255 * Math.min(1, depth / fogDepth) ** 1.5) : 255));
-}
+// share a texel; from fogDepth on, each texel shows as it is. Off, the
+// frame is drawn without it.
+const fogShades = () => Uint8Array.from({ length: 256 }, (_, depth) =>
+    Math.round(255 * Math.min(1, depth / fogDepth) ** 1.5));
 
 function setFog(on) {
     state.settings.fog = on;
-    state.module.shades.set(fogShades(on));
     showLink();
     redraw();
 }
@@ -679,6 +676,7 @@ async function start() {
         return;
     }
     state.image = new ImageData(state.module.frame, columns, rows);
+    state.module.shades.set(fogShades());
 
     const started = performance.now();
     state.module.build();

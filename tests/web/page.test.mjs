@@ -938,7 +938,6 @@ describe('what the page offers', () => {
         assertSameFrame(fogged, nativeFrame(join(work, 'conicarr.arr'), texture, 9, 40, 2, shades), 'the fogged frame');
         await fog.uncheck();
         await page.evaluate(() => tunnelPage.showAt(9, 40));
-        assert.ok((await page.evaluate(() => [...tunnelPage.shades()])).every((shade) => shade === 255));
         const clear = await canvasPixels(page);
         assertSameFrame(clear, nativeFrame(join(work, 'conicarr.arr'), texture, 9, 40, 2), 'the frame without fog');
         assert.ok(!clear.equals(fogged), 'the fog changed nothing');
