@@ -22,7 +22,7 @@ const gapMs = 100;
 // Names longer than this are cut in the middle, keeping the extension.
 const longestName = 40;
 // The fog's reach: from this depth on the texel shows as it is.
-const fogDepth = 80;
+const fogDepth = 150;
 const speedKeyStep = 4;
 const recordSeconds = 3;
 const controlsIdleMs = 2500;

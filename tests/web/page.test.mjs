@@ -2,8 +2,10 @@
 // disk, against the native build: the tables and the download against
 // conicarr's file, frames against the library's renderer, the flight through
 // frames the test runs by hand, the user's files, the layout at phone to
-// desktop sizes with real scrollbars, a real device scale factor of 2, and a
-// browser without WebAssembly. Every page must log no console error, throw
+// desktop sizes with real scrollbars, a real device scale factor of 2, a
+// browser without WebAssembly or without its SIMD; then fullscreen, the fog
+// and rows per depth against the renderer, the link, the keys, conicarr.h,
+// the PNG, the recording, and a plain visit without the test handle. Every page must log no console error, throw
 // nothing uncaught, ask for nothing but its own files and pass axe-core.
 //
 // CONICARR_WEB_PAGE is the built page folder (make web: build-web/page),
@@ -932,8 +934,8 @@ describe('what the page offers', () => {
         // itself nearer the viewer.
         const centre = depthAt(100 * 320 + 160);
         assert.ok(shades.every((shade, depth) => depth === 0 || shade >= shades[depth - 1]), `the shades fall somewhere: ${[...shades]}`);
-        assert.ok(shades[centre] < 64 && shades[255] === 255 && shades[depthAt(0)] === 255,
-            `the centre's shade ${shades[centre]}, the corner's ${shades[depthAt(0)]}`);
+        assert.ok(shades[centre] < 64 && shades.subarray(0, 20).every((shade) => shade < 128) && shades[255] === 255 &&
+            shades[depthAt(0)] === 255, `the centre's shade ${shades[centre]}, depth 20's ${shades[20]}, the corner's ${shades[depthAt(0)]}`);
         const fogged = await canvasPixels(page);
         assertSameFrame(fogged, nativeFrame(join(work, 'conicarr.arr'), texture, 9, 40, 2, shades), 'the fogged frame');
         await fog.uncheck();
