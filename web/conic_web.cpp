@@ -78,7 +78,8 @@ EMSCRIPTEN_KEEPALIVE const char* conic_web_message()
 
 // Draws the shown tables into the frame, one pixel a cell, fogged by the
 // shade of each cell's depth or not; returns whether it drew. Unfogged, the
-// frame costs a third of the fogged one's time (measure_page.mjs).
+// frame takes a quarter to a third of the fogged one's time (0.16-0.21 ms
+// against 0.62-0.75 ms in measure_page.mjs's runs).
 EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth, int fogged)
 {
     const conicarr::TunnelView view{turn, move, rowsPerDepth};
