@@ -30,6 +30,7 @@ struct PageBuffers {
     std::uint8_t opened[conicarr::conicArrayBytes];
     std::uint32_t texture[conicarr::textureSide * conicarr::textureSide];  // RGBA bytes, row 0 first
     std::uint32_t frame[conicarr::screenColumns * conicarr::screenRows];   // RGBA bytes, row 0 first
+    std::uint8_t shadeOfDepth[256];                                        // the fog: a shade for every depth
     conicarr::ArrayFileMessage message;
 };
 
@@ -61,6 +62,10 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t* conic_web_texture()
 {
     return page.texture;
 }
+EMSCRIPTEN_KEEPALIVE std::uint8_t* conic_web_shades()
+{
+    return page.shadeOfDepth;
+}
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* conic_web_frame()
 {
     return page.frame;
@@ -71,13 +76,18 @@ EMSCRIPTEN_KEEPALIVE const char* conic_web_message()
     return page.message.text;
 }
 
-// Draws the shown tables into the frame, one pixel a cell; returns whether
-// it drew.
-EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth)
+// Draws the shown tables into the frame, one pixel a cell, fogged by the
+// shade of each cell's depth or not; returns whether it drew. Unfogged, the
+// frame takes a quarter to a third of the fogged one's time (0.16-0.21 ms
+// against 0.62-0.75 ms in measure_page.mjs's runs).
+EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth, int fogged)
 {
     const conicarr::TunnelView view{turn, move, rowsPerDepth};
-    return conicarr::drawTunnel(page.shown, page.texture, view, conicarr::FrameScale{1}, page.frame,
-                                conicarr::RowPitch{conicarr::screenColumns * std::ptrdiff_t{sizeof page.frame[0]}});
+    const conicarr::RowPitch pitch{conicarr::screenColumns * std::ptrdiff_t{sizeof page.frame[0]}};
+    if (fogged != 0)
+        return conicarr::drawTunnel(page.shown, page.texture, page.shadeOfDepth, view, conicarr::FrameScale{1},
+                                    page.frame, pitch);
+    return conicarr::drawTunnel(page.shown, page.texture, view, conicarr::FrameScale{1}, page.frame, pitch);
 }
 
 // A file of fileSize bytes, its first 128,000 (or all it has) already in

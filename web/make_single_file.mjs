@@ -1,60 +1,66 @@
-// node make_single_file.mjs SOURCE_DIR MODULE_JS OUTPUT: the page in one
-// HTML file that runs opened from disk, where browsers load no module script
-// from another file and fetch nothing. The style sheet goes inline; the
-// scripts become one inline module: textures.js, then MODULE_JS (emscripten's
-// module with the wasm inline as base64), then tunnel.js, their imports and
-// exports turned into plain names. Comment lines and indentation go, as the
+// node make_single_file.mjs SOURCE_DIR MODULE_JS MODULE_WASM OUTPUT: the page
+// in one HTML file that runs opened from disk, where browsers load no module
+// script from another file and fetch nothing. The style sheet goes inline;
+// the scripts become one inline module: emscripten's MODULE_JS, then each
+// of the page's modules in the order they import one another, each in a
+// function of its own that hands on what it exports, tunnel.js last. The
+// wasm goes in gzipped, as base64, which the page unpacks with the
+// browser's DecompressionStream. Comment lines and indentation go, as the
 // file has to stay small. Each change must apply exactly where it is meant
 // to, or the build stops.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
 
-const [source, moduleFile, output] = process.argv.slice(2);
+import { strip, stripCss } from './copy_stripped.mjs';
+
+const [source, moduleFile, wasmFile, output] = process.argv.slice(2);
 if (!output) {
-    console.error('usage: make_single_file.mjs SOURCE_DIR MODULE_JS OUTPUT');
+    console.error('usage: make_single_file.mjs SOURCE_DIR MODULE_JS MODULE_WASM OUTPUT');
     process.exit(2);
 }
 const read = (name) => readFileSync(join(source, name), 'utf8');
+const fail = (why) => {
+    throw new Error(`make_single_file.mjs: ${why}`);
+};
 
 function replaceOnce(text, from, to, where) {
     const at = text.indexOf(from);
     if (at < 0 || text.indexOf(from, at + 1) >= 0)
-        throw new Error(`make_single_file.mjs: ${where}: expected ${JSON.stringify(from)} exactly once`);
+        fail(`${where}: expected ${JSON.stringify(from)} exactly once`);
     return text.slice(0, at) + to + text.slice(at + from.length);
 }
 
-// Whole-line comments and indentation only: a line keeps its code, so no
-// statement runs into the next.
-const strip = (code) => code.split('\n').map((line) => line.trim())
-    .filter((line) => line && !line.startsWith('//')).join('\n');
-const stripCss = (css) => css.replace(/\/\*[\s\S]*?\*\//g, '').split('\n').map((line) => line.trim())
-    .filter(Boolean).join('\n');
-
-let textures = read('textures.js');
-textures = replaceOnce(textures, 'export const builtInTextures', 'const builtInTextures', 'textures.js');
-let tunnel = read('tunnel.js');
-tunnel = replaceOnce(tunnel, "import { builtInTextures } from './textures.js';\n", '', 'tunnel.js');
-tunnel = replaceOnce(tunnel, "await import('./conic_web.js')", '{ default: loadConicModule }', 'tunnel.js');
-let module = readFileSync(moduleFile, 'utf8');
-module = replaceOnce(module, 'export default loadConicModule;', '', moduleFile);
-
-// textures.js keeps its names to itself, as it did as a module of its own.
-const script = [
-    `const { builtInTextures } = (() => {\n${strip(textures)}\nreturn { builtInTextures };\n})();`,
-    module.trim(),
-    strip(tunnel),
-].join('\n');
-for (const [name, code] of [['textures.js', textures], ['tunnel.js', tunnel], [moduleFile, module]]) {
+// The page's own modules, each after those it imports.
+const order = ['crc32.js', 'textures.js', 'conic_module.js', 'take_away.js', 'tunnel.js'];
+const packed = gzipSync(readFileSync(wasmFile), { level: 9 }).toString('base64');
+const parts = [replaceOnce(readFileSync(moduleFile, 'utf8'), 'export default loadConicModule;', '', moduleFile).trim()];
+for (const name of order) {
+    let code = read(name);
+    for (const [, from] of code.matchAll(/^import .* from '\.\/(.*)';$/gm)) {
+        if (!order.slice(0, order.indexOf(name)).includes(from))
+            fail(`${name} imports ${from}, which does not come before it`);
+    }
+    code = code.replace(/^import .* from '\.\/.*';\n/gm, '');
+    if (name === 'conic_module.js') {
+        code = replaceOnce(code, "await import('./conic_web.js')", '{ default: loadConicModule }', name);
+        code = replaceOnce(code, 'const packedWasm = null;', `const packedWasm = '${packed}';`, name);
+    }
+    const exported = [...code.matchAll(/^export (?:async )?(?:function|const) (\w+)/gm)].map((match) => match[1]);
+    code = code.replace(/^export /gm, '');
     if (/^\s*(import|export)\b/m.test(code))
-        throw new Error(`make_single_file.mjs: ${name} still imports or exports`);
+        fail(`${name} still imports or exports`);
+    parts.push(name === 'tunnel.js' ? strip(code)
+        : `const { ${exported.join(', ')} } = (() => {\n${strip(code)}return { ${exported.join(', ')} };\n})();`);
 }
+const script = parts.join('\n');
 if (script.includes('</script'))
-    throw new Error('make_single_file.mjs: the script would end the HTML element early');
+    fail('the script would end the HTML element early');
 
 let html = read('index.html');
-html = replaceOnce(html, '<link rel="stylesheet" href="style.css">', `<style>\n${stripCss(read('style.css'))}\n</style>`,
+html = replaceOnce(html, '<link rel="stylesheet" href="style.css">', `<style>\n${stripCss(read('style.css'))}</style>`,
     'index.html');
 html = html.replace(/<script>[\s\S]*?<\/script>/, () => `<script type="module">\n${script}\n</script>`);
 if (!html.includes('<script type="module">') || html.includes('tunnel.js'))
-    throw new Error('make_single_file.mjs: index.html\'s loader was not replaced');
+    fail('index.html\'s loader was not replaced');
 writeFileSync(output, html);

@@ -1,63 +1,62 @@
 // The page: builds the conic array in WebAssembly at load, then draws the
-// tunnel from it whenever it moves or changes. The wasm module (conic_web.js,
-// from conic_web.cpp) holds the tables, the texture and the 320 x 200 frame;
-// this file moves through the tunnel, reads the controls and the user's
-// files, and puts each frame on the canvas, which the browser enlarges.
+// tunnel from it whenever it moves or changes. conic_module.js holds the
+// tables, the texture, the fog and the 320 x 200 frame; this file moves
+// through the tunnel, reads the controls, the keys, the address and the
+// user's files, and puts each frame on the canvas, which the browser
+// enlarges. What the page is set to lives in state, and only there.
 
+import { missingWasm, loadTunnelModule } from './conic_module.js';
+import { crc32 } from './crc32.js';
 import { builtInTextures } from './textures.js';
+import { canRecord, framePng, recordCanvas, tablesHeader } from './take_away.js';
 
 const columns = 320;
 const rows = 200;
 const tableCells = columns * rows;
 const arrayBytes = 2 * tableCells;
 const textureBytes = 256 * 256 * 4;
-// Texture rows per unit of depth: the depth runs 0 to 198, so the texture
-// repeats about one and a half times from the far end to the corners.
-const rowsPerDepth = 2;
+const rowsPerDepthChoices = [1, 2, 4, 8];
 // Frames further apart than this are a gap (a hidden tab, a stalled page):
 // the flight goes on by one frame's step, not by the time missed.
 const gapMs = 100;
 // Names longer than this are cut in the middle, keeping the extension.
 const longestName = 40;
+// The fog's reach: from this depth on the texel shows as it is.
+const fogDepth = 150;
+const speedKeyStep = 4;
+const recordSeconds = 3;
+const controlsIdleMs = 2500;
+// Opened with ?test, the page gives scripts that drive it a handle.
+const testing = new URLSearchParams(location.search).has('test');
 
 const element = (id) => document.getElementById(id);
 const canvas = element('tunnel');
 const context = canvas.getContext('2d', { alpha: false });
 
-let wasm = null;
-let heap = null;
-let texture = null;
-let image = null;
-let builtCrcs = '';
-// The position is counted in 1/rate of a texel, where rate is the display's
-// frames a second: each frame adds the speed, a whole number, so the texels
-// stepped frame by frame are as even as whole texels allow, whatever the
-// timestamps' jitter. The flight goes into the tunnel: the move falls.
-const motion = {
-    rate: 60, intervals: [], turn: 0, move: 0, forward: 0, turning: 0, paused: false, lastTime: null,
+const state = {
+    // What the link carries. Texture rows per unit of depth: at 2 the
+    // depth, 0 to 198, runs through the texture about one and a half times.
+    settings: { forward: 48, turning: 16, texture: builtInTextures[0].id, rowsPerDepth: 2, fog: true, paused: false },
+    // The position is counted in 1/rate of a texel, where rate is the
+    // display's frames a second: each frame adds the speed, a whole number,
+    // so the texels stepped frame by frame are as even as whole texels
+    // allow, whatever the timestamps' jitter. The flight goes into the
+    // tunnel: the move falls.
+    motion: { rate: 60, intervals: [], turn: 0, move: 0, lastTime: null },
+    frame: { count: 0, pending: 0, dirty: true, factor: 0, turn: 0, move: 0 },
+    timing: { frames: 0, drawing: 0, showing: 0 },
+    // The last choice of each kind wins: a decode that ends after a later
+    // choice is dropped.
+    latest: { texture: 0, tables: 0 },
+    // The user's own image or tables are shown: the link cannot carry them.
+    own: { image: false, tables: false },
+    textures: new Map(),
+    module: null,
+    image: null,
+    builtCrcs: '',
+    lastDownload: null,
+    idleTimer: 0,
 };
-const frame = { count: 0, pending: 0, dirty: true, factor: 0, turn: 0, move: 0 };
-const timing = { frames: 0, drawing: 0, showing: 0 };
-// The last choice of each kind wins: a decode that ends after a later
-// choice is dropped.
-const latest = { texture: 0, tables: 0 };
-const textures = new Map();
-let lastDownload = null;
-
-// CRC-32 of IEEE 802.3, as the tests and the README quote the tables'.
-const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let bit = 0; bit < 8; ++bit)
-        c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-});
-
-function crc32(bytes) {
-    let crc = 0xffffffff;
-    for (const byte of bytes)
-        crc = crcTable[(crc ^ byte) & 255] ^ (crc >>> 8);
-    return (crc ^ 0xffffffff) >>> 0;
-}
 
 const hex = (value) => '0x' + value.toString(16).toUpperCase().padStart(8, '0');
 
@@ -81,15 +80,6 @@ function say(text, failed = false) {
     message.classList.toggle('failed', failed);
 }
 
-function wasmText(pointer) {
-    const end = heap.indexOf(0, pointer);
-    return new TextDecoder().decode(heap.subarray(pointer, end));
-}
-
-function tablesAt(pointer) {
-    return heap.subarray(pointer, pointer + arrayBytes);
-}
-
 // Everything stays disabled, and the page says why, in words.
 function unavailable(reason) {
     document.documentElement.dataset.state = 'unavailable';
@@ -99,22 +89,21 @@ function unavailable(reason) {
 }
 
 const wrap = (value, period = 256) => ((value % period) + period) % period;
-const texel = (position) => wrap(Math.floor(position / motion.rate));
+const texel = (position) => wrap(Math.floor(position / state.motion.rate));
 
 function draw() {
-    const turn = texel(motion.turn);
-    const move = texel(motion.move);
+    const { frame, timing, module } = state;
+    const turn = texel(state.motion.turn);
+    const move = texel(state.motion.move);
     const started = performance.now();
-    wasm._conic_web_draw(turn, move, rowsPerDepth);
+    module.draw(turn, move, state.settings.rowsPerDepth, state.settings.fog);
     const drawn = performance.now();
-    context.putImageData(image, 0, 0);
+    context.putImageData(state.image, 0, 0);
     timing.drawing += drawn - started;
     timing.showing += performance.now() - drawn;
     frame.dirty = false;
     if (++frame.count === 1)
         performance.mark('first frame');
-    // Kept here rather than in the document: an attribute set every frame
-    // would have the browser look at the page's style every frame.
     frame.turn = turn;
     frame.move = move;
     if (++timing.frames === 60) {
@@ -124,20 +113,20 @@ function draw() {
     }
 }
 
-const moving = () => !motion.paused && (motion.forward !== 0 || motion.turning !== 0);
+const moving = () => !state.settings.paused && (state.settings.forward !== 0 || state.settings.turning !== 0);
 
 // The display's rate, in whole frames a second, from the mean of the last
 // 60 frame intervals, in which the jitter of single timestamps cancels out.
 // It changes only when off by more than a frame a second, so that a steady
 // display's holds still; the position is kept in the new rate's units.
 function learnRate(interval) {
-    const intervals = motion.intervals;
-    intervals.push(interval);
-    if (intervals.length > 60)
-        intervals.shift();
-    if (intervals.length < 30)
+    const { motion } = state;
+    motion.intervals.push(interval);
+    if (motion.intervals.length > 60)
+        motion.intervals.shift();
+    if (motion.intervals.length < 30)
         return;
-    const measured = (1000 * intervals.length) / intervals.reduce((sum, value) => sum + value, 0);
+    const measured = (1000 * motion.intervals.length) / motion.intervals.reduce((sum, value) => sum + value, 0);
     if (Math.abs(measured - motion.rate) <= 1)
         return;
     const rate = Math.min(500, Math.max(20, Math.round(measured)));
@@ -148,6 +137,7 @@ function learnRate(interval) {
 
 // A frame late by whole frames steps as many; after a gap, one.
 function advance(time) {
+    const { motion, settings } = state;
     let frames = 1;
     if (motion.lastTime !== null) {
         const interval = time - motion.lastTime;
@@ -158,34 +148,96 @@ function advance(time) {
     }
     motion.lastTime = time;
     const period = 256 * motion.rate;
-    motion.move = wrap(motion.move - motion.forward * frames, period);
-    motion.turn = wrap(motion.turn + motion.turning * frames, period);
-    frame.dirty = true;
+    motion.move = wrap(motion.move - settings.forward * frames, period);
+    motion.turn = wrap(motion.turn + settings.turning * frames, period);
+    state.frame.dirty = true;
 }
 
 // Frames are asked for only while the tunnel moves or something changed;
 // once still, the next start steps from where it stopped.
 function tick(time) {
-    frame.pending = 0;
+    state.frame.pending = 0;
     if (moving())
         advance(time);
-    if (frame.dirty && image)
+    if (state.frame.dirty && state.image)
         draw();
     if (moving())
-        frame.pending = requestAnimationFrame(tick);
+        state.frame.pending = requestAnimationFrame(tick);
     else
-        motion.lastTime = null;
+        state.motion.lastTime = null;
 }
 
 function redraw() {
-    frame.dirty = true;
-    if (!frame.pending && wasm)
-        frame.pending = requestAnimationFrame(tick);
+    state.frame.dirty = true;
+    if (!state.frame.pending && state.module)
+        state.frame.pending = requestAnimationFrame(tick);
+}
+
+// The address: the settings as a query, without the user's own files.
+function linkQuery() {
+    const { forward, turning, texture, rowsPerDepth, fog, paused } = state.settings;
+    const query = new URLSearchParams({ forward, turning });
+    if (!state.own.image)
+        query.set('texture', texture);
+    query.set('rows', rowsPerDepth);
+    query.set('fog', fog ? 'on' : 'off');
+    query.set('paused', paused ? 'yes' : 'no');
+    return query;
+}
+
+// Called on each change of a setting, never per frame.
+function showLink() {
+    const query = linkQuery();
+    const link = element('link');
+    link.href = `?${query}`;
+    if (testing)
+        query.set('test', '');
+    try {
+        history.replaceState(null, '', `?${query}`);
+    } catch {
+        // some browsers refuse it for a page opened from disk: the link stays
+    }
+    const own = [state.own.image && 'your image', state.own.tables && 'your array file'].filter(Boolean);
+    element('link-note').textContent = own.length ? `The link does not carry ${own.join(' or ')}.` : '';
+}
+
+// The address's settings, each ignored unless one the controls offer.
+function readLink(settings) {
+    const query = new URLSearchParams(location.search);
+    const speed = (name, input) => {
+        const value = Number(query.get(name));
+        if (query.has(name) && Number.isInteger(value) && value >= Number(input.min) && value <= Number(input.max))
+            settings[name] = value;
+    };
+    speed('forward', element('forward'));
+    speed('turning', element('turning'));
+    if (builtInTextures.some(({ id }) => id === query.get('texture')))
+        settings.texture = query.get('texture');
+    const rowsPerDepth = Number(query.get('rows'));
+    if (rowsPerDepthChoices.includes(rowsPerDepth))
+        settings.rowsPerDepth = rowsPerDepth;
+    if (['on', 'off'].includes(query.get('fog')))
+        settings.fog = query.get('fog') === 'on';
+    if (['yes', 'no'].includes(query.get('paused')))
+        settings.paused = query.get('paused') === 'yes';
 }
 
 function setPaused(paused) {
-    motion.paused = paused;
+    state.settings.paused = paused;
     element('pause').setAttribute('aria-pressed', String(paused));
+    showLink();
+    redraw();
+}
+
+// The fog darkens toward the centre, the tunnel's far end, where many cells
+// share a texel; from fogDepth on, each texel shows as it is. Off, the
+// frame is drawn without it.
+const fogShades = () => Uint8Array.from({ length: 256 }, (_, depth) =>
+    Math.round(255 * Math.min(1, depth / fogDepth) ** 1.5));
+
+function setFog(on) {
+    state.settings.fog = on;
+    showLink();
     redraw();
 }
 
@@ -213,7 +265,9 @@ function fitTo(area, deviceWidth, deviceHeight) {
     }
     Object.assign(canvas.style, { width: `${width}px`, height: `${height}px`, left: `${left}px`, top: `${top}px` });
     canvas.dataset.factor = factor;
-    frame.factor = factor;
+    state.frame.factor = factor;
+    const shown = Math.max(1, factor);
+    element('png-shown').textContent = `As shown, ${columns * shown} × ${rows * shown}`;
 }
 
 function watchSize() {
@@ -235,13 +289,17 @@ function watchSize() {
 // would hold up the first frame.
 function useTexture(id) {
     const builtIn = builtInTextures.find((made) => made.id === id);
-    if (builtIn && !textures.has(id))
-        textures.set(id, builtIn.make());
-    const rgba = textures.get(id);
-    if (rgba) {
-        texture.set(rgba);
-        redraw();
-    }
+    if (builtIn && !state.textures.has(id))
+        state.textures.set(id, builtIn.make());
+    const rgba = state.textures.get(id);
+    if (!rgba)
+        return;
+    if (builtIn)
+        state.settings.texture = id;
+    state.own.image = !builtIn;
+    state.module.texture.set(rgba);
+    showLink();
+    redraw();
 }
 
 function addTextureChoice(id, name) {
@@ -276,17 +334,17 @@ function showImage(file, bitmap) {
     drawing.drawImage(bitmap, 0, 0, 256, 256);
     const size = `${bitmap.width} × ${bitmap.height}`;
     bitmap.close();
-    textures.set('image', new Uint8Array(drawing.getImageData(0, 0, 256, 256).data.buffer));
+    state.textures.set('image', new Uint8Array(drawing.getImageData(0, 0, 256, 256).data.buffer));
     addTextureChoice('image', `Your image: ${shortName(file.name)} (${size})`);
     useTexture('image');
     say('');
 }
 
 async function useImage(file) {
-    const choice = ++latest.texture;
+    const choice = ++state.latest.texture;
     say(`Loading ${shortName(file.name)}…`);
     const bitmap = await decode(file);
-    if (choice !== latest.texture) {
+    if (choice !== state.latest.texture) {
         bitmap?.close();
         return;
     }
@@ -298,10 +356,10 @@ async function useImage(file) {
     showImage(file, bitmap);
 }
 
-// The file's first 128,000 bytes, or all of a shorter one, go where
-// conic_web.cpp loads them as loadConicArray would: a short file is refused
-// in the library's words, with its size.
-async function openArray(file, choice = ++latest.tables) {
+// The file's first 128,000 bytes, or all of a shorter one, go where the
+// module loads them as loadConicArray would: a short file is refused in the
+// library's words, with its size.
+async function openArray(file, choice = ++state.latest.tables) {
     const name = shortName(file.name);
     say(`Loading ${name}…`);
     let bytes = null;
@@ -310,7 +368,7 @@ async function openArray(file, choice = ++latest.tables) {
     } catch {
         // said below, if still the last choice
     }
-    if (choice !== latest.tables)
+    if (choice !== state.latest.tables)
         return;
     const refuse = (reason) => {
         element('array-file').value = '';
@@ -318,62 +376,119 @@ async function openArray(file, choice = ++latest.tables) {
     };
     if (!bytes)
         return refuse('could not be read; it may have moved or changed');
-    heap.set(bytes, wasm._conic_web_opened_bytes());
-    if (wasm._conic_web_open(file.size) !== 0)
-        return refuse(wasmText(wasm._conic_web_message()));
+    const refused = state.module.open(bytes, file.size);
+    if (refused)
+        return refuse(refused);
     say('');
-    const described = describeTables(tablesAt(wasm._conic_web_shown_tables()));
+    const described = describeTables(state.module.shownTables());
     const notes = [`Drawing the tables of ${name}: ${described}.`];
-    if (described !== builtCrcs)
+    if (described !== state.builtCrcs)
         notes.push(`These are not conicarr's tables, whose CRCs are those of the tables built here.`);
     if (file.size > arrayBytes)
         notes.push(`Only its first 128,000 bytes of ${file.size.toLocaleString('en')} were used, ` +
             'as conicarr reads an array file.');
     element('array-info').textContent = notes.join(' ');
     element('built-tables').hidden = false;
+    state.own.tables = true;
+    showLink();
     redraw();
 }
 
 // A dropped file is an image if the browser can decode it, else an array
 // file; either way it is the last choice of both kinds until it is known.
 async function useDroppedFile(file) {
-    const choice = { texture: ++latest.texture, tables: ++latest.tables };
+    const choice = { texture: ++state.latest.texture, tables: ++state.latest.tables };
     say(`Loading ${shortName(file.name)}…`);
     const bitmap = await decode(file);
     if (!bitmap)
         return openArray(file, choice.tables);
-    if (choice.texture !== latest.texture)
+    if (choice.texture !== state.latest.texture)
         return bitmap.close();
     element('image-file').value = '';
     showImage(file, bitmap);
 }
 
 function showBuiltTables() {
-    ++latest.tables;
-    wasm._conic_web_show_built();
+    ++state.latest.tables;
+    state.module.showBuilt();
+    state.own.tables = false;
     element('array-info').textContent = '';
     element('built-tables').hidden = true;
     element('array-file').value = '';
     element('array-file').focus();
+    showLink();
     redraw();
 }
 
-// The built tables as they lie in memory, the angle table then the depth
-// table: the 128,000 bytes conicarr writes.
-function download() {
-    const bytes = tablesAt(wasm._conic_web_built_tables()).slice();
-    if (lastDownload)
-        URL.revokeObjectURL(lastDownload);
-    lastDownload = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+function save(blob, name) {
+    if (state.lastDownload)
+        URL.revokeObjectURL(state.lastDownload);
+    state.lastDownload = URL.createObjectURL(blob);
     const link = document.createElement('a');
-    link.href = lastDownload;
-    link.download = 'conicarr.arr';
+    link.href = state.lastDownload;
+    link.download = name;
     document.body.append(link);
     link.click();
     link.remove();
 }
 
+// The built tables as they lie in memory, the angle table then the depth
+// table: the 128,000 bytes conicarr writes.
+const download = () => save(new Blob([state.module.builtTables().slice()], { type: 'application/octet-stream' }),
+    'conicarr.arr');
+
+async function savePng() {
+    const factor = element('png-size').value === 'shown' ? Math.max(1, state.frame.factor) : 1;
+    save(await framePng(canvas, factor), 'conicarr-tunnel.png');
+}
+
+async function saveRecording() {
+    const button = element('record');
+    button.disabled = true;
+    button.textContent = 'Recording…';
+    const recording = recordCanvas(canvas, recordSeconds);
+    redraw();
+    save(await recording, 'conicarr-tunnel.webm');
+    button.textContent = `Record ${recordSeconds} s as WebM`;
+    button.disabled = false;
+}
+
+// In fullscreen the tunnel fills the screen and the controls hide; a move of
+// the mouse, a tap or Tab brings them back for a while.
+function showControlsForAWhile() {
+    const root = document.documentElement;
+    root.classList.remove('controls-hidden');
+    clearTimeout(state.idleTimer);
+    if (document.fullscreenElement)
+        state.idleTimer = setTimeout(() => root.classList.add('controls-hidden'), controlsIdleMs);
+}
+
+function toggleFullscreen() {
+    if (document.fullscreenElement)
+        document.exitFullscreen();
+    else if (document.fullscreenEnabled)
+        document.documentElement.requestFullscreen().catch(() => say('The browser refused fullscreen.', true));
+}
+
+function connectFullscreen() {
+    const button = element('fullscreen');
+    button.hidden = !document.fullscreenEnabled;
+    button.addEventListener('click', toggleFullscreen);
+    element('view').addEventListener('dblclick', () => document.fullscreenElement || toggleFullscreen());
+    document.addEventListener('fullscreenchange', () => {
+        const full = Boolean(document.fullscreenElement);
+        const root = document.documentElement;
+        root.classList.toggle('fullscreen', full);
+        root.classList.toggle('controls-hidden', full);
+        clearTimeout(state.idleTimer);
+        button.setAttribute('aria-pressed', String(full));
+    });
+    for (const kind of ['pointermove', 'pointerdown'])
+        document.addEventListener(kind, () => document.fullscreenElement && showControlsForAWhile());
+}
+
 function connectControls() {
+    const { settings } = state;
     const forward = element('forward');
     const turning = element('turning');
     const showSpeed = (input, unit, spoken) => {
@@ -381,12 +496,15 @@ function connectControls() {
         input.setAttribute('aria-valuetext', `${input.value} ${spoken} a second`);
     };
     const readSpeeds = () => {
-        motion.forward = Number(forward.value);
-        motion.turning = Number(turning.value);
+        settings.forward = Number(forward.value);
+        settings.turning = Number(turning.value);
         showSpeed(forward, 'rows', 'rows');
         showSpeed(turning, 'columns', 'columns');
+        showLink();
         redraw();
     };
+    forward.value = settings.forward;
+    turning.value = settings.turning;
     // Whatever the user does next, the last message has had its say.
     element('controls').addEventListener('input', () => say(''));
     forward.addEventListener('input', readSpeeds);
@@ -395,33 +513,79 @@ function connectControls() {
 
     const togglePause = () => {
         say('');
-        setPaused(!motion.paused);
+        setPaused(!settings.paused);
     };
     element('pause').addEventListener('click', togglePause);
-    // The space bar pauses from anywhere but the controls that use it
-    // themselves: a button presses, a list opens, a file picker opens. Held
-    // down, it toggles once.
+    element('pause').setAttribute('aria-pressed', String(settings.paused));
+
+    const nudge = (input, by) => {
+        input.value = Math.min(Number(input.max), Math.max(Number(input.min), Number(input.value) + by));
+        say('');
+        readSpeeds();
+    };
+    const reset = () => {
+        forward.value = forward.defaultValue;
+        turning.value = turning.defaultValue;
+        state.motion.turn = state.motion.move = 0;
+        say('');
+        readSpeeds();
+    };
+    // The page's keys, listed on it. The space bar pauses from anywhere but
+    // the controls that use it themselves (a button presses, a list opens,
+    // a file picker opens); held down, it toggles once. The others work
+    // while no list or field has the focus, as those take keys of their own.
+    const keys = {
+        f: toggleFullscreen,
+        ArrowUp: () => nudge(forward, speedKeyStep),
+        ArrowDown: () => nudge(forward, -speedKeyStep),
+        ArrowRight: () => nudge(turning, speedKeyStep),
+        ArrowLeft: () => nudge(turning, -speedKeyStep),
+        r: reset,
+    };
     document.addEventListener('keydown', (event) => {
-        if (event.key !== ' ' || event.ctrlKey || event.altKey || event.metaKey)
+        if (event.key === 'Tab' && document.fullscreenElement)
+            showControlsForAWhile();
+        if (event.ctrlKey || event.altKey || event.metaKey || element('control-set').disabled)
             return;
-        if (event.target instanceof Element && event.target.closest('button, select, input[type="file"], a'))
+        const target = event.target instanceof Element ? event.target : null;
+        if (event.key === ' ') {
+            if (target?.closest('button, select, input[type="file"], a'))
+                return;
+            event.preventDefault();
+            if (!event.repeat)
+                togglePause();
+            return;
+        }
+        const act = keys[event.key.length === 1 ? event.key.toLowerCase() : event.key];
+        if (!act || target?.closest('select, input, textarea'))
             return;
         event.preventDefault();
-        if (!event.repeat && !element('control-set').disabled)
-            togglePause();
+        act();
     });
 
     const select = element('texture');
     for (const { id, name } of builtInTextures)
         addTextureChoice(id, name);
-    select.value = builtInTextures[0].id;
+    select.value = settings.texture;
     useTexture(select.value);
     select.addEventListener('change', () => {
-        ++latest.texture;
+        ++state.latest.texture;
         if (select.value !== 'image')
             element('image-file').value = '';
         useTexture(select.value);
     });
+
+    const rowsPerDepth = element('rows');
+    rowsPerDepth.value = settings.rowsPerDepth;
+    rowsPerDepth.addEventListener('change', () => {
+        settings.rowsPerDepth = Number(rowsPerDepth.value);
+        showLink();
+        redraw();
+    });
+    const fog = element('fog');
+    fog.checked = settings.fog;
+    fog.addEventListener('change', () => setFog(fog.checked));
+    setFog(settings.fog);
 
     element('image-file').addEventListener('change', (event) => {
         if (event.target.files.length)
@@ -435,11 +599,18 @@ function connectControls() {
         say('');
         showBuiltTables();
     });
-    element('download').addEventListener('click', () => {
+    const onClick = (id, act) => element(id).addEventListener('click', () => {
         say('');
-        download();
+        act();
     });
+    onClick('download', download);
+    onClick('download-header', () => save(new Blob([tablesHeader(state.module.builtTables())], { type: 'text/x-c' }),
+        'conicarr.h'));
+    onClick('download-png', savePng);
+    element('record').hidden = !canRecord();
+    onClick('record', saveRecording);
     element('controls').addEventListener('submit', (event) => event.preventDefault());
+    connectFullscreen();
 
     const view = element('view');
     document.addEventListener('dragover', (event) => {
@@ -462,62 +633,64 @@ function connectControls() {
     });
 }
 
-// For scripts that drive the page, the browser tests among them: a raw
-// RGBA texture, a frame at a given place, copies of the tables.
+// For the browser tests, only with ?test: a raw RGBA texture, a frame at a
+// given place, copies of the tables and of the fog's shades.
 function exposeHandle() {
     window.tunnelPage = {
-        rowsPerDepth,
+        get rowsPerDepth() {
+            return state.settings.rowsPerDepth;
+        },
+        settings: () => ({ ...state.settings }),
         setTexture(rgba) {
             if (rgba.length !== textureBytes)
                 throw new RangeError(`a texture is ${textureBytes} bytes, not ${rgba.length}`);
-            texture.set(rgba);
+            state.module.texture.set(rgba);
             redraw();
         },
         showAt(turn, move) {
             setPaused(true);
-            motion.turn = wrap(turn) * motion.rate;
-            motion.move = wrap(move) * motion.rate;
+            state.motion.turn = wrap(turn) * state.motion.rate;
+            state.motion.move = wrap(move) * state.motion.rate;
             draw();
         },
         // The last frame drawn: where it looked, and how many came before.
-        place: () => ({ turn: frame.turn, move: frame.move, frames: frame.count }),
-        builtTables: () => tablesAt(wasm._conic_web_built_tables()).slice(),
-        shownTables: () => tablesAt(wasm._conic_web_shown_tables()).slice(),
+        place: () => ({ turn: state.frame.turn, move: state.frame.move, frames: state.frame.count }),
+        builtTables: () => state.module.builtTables().slice(),
+        shownTables: () => state.module.shownTables().slice(),
+        shades: () => state.module.shades.slice(),
     };
 }
 
 async function start() {
-    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-        unavailable('This browser offers no WebAssembly (or has it turned off), ' +
-            'so the page cannot build the tables or draw the tunnel.');
+    const missing = missingWasm();
+    if (missing) {
+        unavailable(missing);
         return;
     }
     try {
-        const { default: loadModule } = await import('./conic_web.js');
-        // emscripten's own words go to the console, as warnings; the page
-        // says what failed in its own.
-        wasm = await loadModule({ printErr: (text) => console.warn(text) });
+        state.module = await loadTunnelModule();
     } catch (error) {
         console.warn(error);
         unavailable('The page\'s WebAssembly module did not load, so it cannot build the tables ' +
             'or draw the tunnel. Reloading the page may help.');
         return;
     }
-    heap = wasm.HEAPU8;
-    texture = heap.subarray(wasm._conic_web_texture(), wasm._conic_web_texture() + textureBytes);
-    image = new ImageData(new Uint8ClampedArray(heap.buffer, wasm._conic_web_frame(), tableCells * 4), columns, rows);
+    state.image = new ImageData(state.module.frame, columns, rows);
+    state.module.shades.set(fogShades());
 
     const started = performance.now();
-    wasm._conic_web_build();
+    state.module.build();
     const took = performance.now() - started;
-    builtCrcs = describeTables(tablesAt(wasm._conic_web_built_tables()));
-    element('tables-info').textContent = `Tables built here in ${took.toFixed(1)} ms: ${builtCrcs}.`;
+    state.builtCrcs = describeTables(state.module.builtTables());
+    element('tables-info').textContent = `Tables built here in ${took.toFixed(1)} ms: ${state.builtCrcs}.`;
 
+    readLink(state.settings);
     connectControls();
-    exposeHandle();
+    if (testing)
+        exposeHandle();
     watchSize();
     element('control-set').disabled = false;
-    if (matchMedia('(prefers-reduced-motion: reduce)').matches) {
+    if (matchMedia('(prefers-reduced-motion: reduce)').matches && !state.settings.paused) {
         setPaused(true);
         say('Paused, as your system asks for reduced motion: press Pause or the space bar to fly.');
     }

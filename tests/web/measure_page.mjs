@@ -7,12 +7,15 @@
 // that size, no emulated viewport); the page's weight and the single file's.
 //
 // node measure_page.mjs [PAGE_FOLDER] [--against OTHER_FOLDER] [--rounds N]
-//     [--screenshot FILE]
+//     [--screenshot FILE] [--fullscreen-screenshot FILE]
 // after make web and npm ci. --against measures another build's page (its
 // make web folder) beside this one, in alternated rounds of fresh pages, so
 // that both meet the same load on a shared machine, and prints each one's
 // median and range and the ratio of the medians. --screenshot saves the page
-// flying at 1000 x 700, as docs/web-page.png is. CHROMIUM as for the tests.
+// flying at 1000 x 700, as docs/web-page.png is; --fullscreen-screenshot the
+// same in fullscreen, the controls hidden, as docs/web-page-fullscreen.png
+// is. Pages open with ?test, for the count of frames drawn, which the page
+// keeps only then. CHROMIUM as for the tests.
 import { existsSync, readdirSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -32,6 +35,7 @@ function option(name) {
     return value;
 }
 const screenshot = option('--screenshot');
+const fullscreenShot = option('--fullscreen-screenshot');
 const againstFolder = option('--against');
 const rounds = Number(option('--rounds') ?? 7);
 const pageFolder = resolve(args[0] ?? process.env.CONICARR_WEB_PAGE ?? join(repository, 'build-web/page'));
@@ -46,7 +50,7 @@ const browser = await launchChromium();
 async function open(viewport, origin = server.origin) {
     const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
     const page = await context.newPage();
-    await page.goto(`${origin}/`);
+    await page.goto(`${origin}/?test`);
     await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
     return { context, page };
 }
@@ -74,29 +78,36 @@ const loops = await page.evaluate(async () => {
         wasm._conic_web_build();
         builds.push(performance.now() - started);
     }
-    for (let n = 0; n < 200; ++n)
-        wasm._conic_web_draw(n, n, 2);
-    const started = performance.now();
-    for (let n = 0; n < 2000; ++n)
-        wasm._conic_web_draw(n, n, 2);
-    return { builds, draw: (performance.now() - started) / 2000 };
+    // Each drawing, fogged or not, after a warm-up of its own.
+    const draw = (fogged) => {
+        for (let n = 0; n < 200; ++n)
+            wasm._conic_web_draw(n, n, 2, fogged);
+        const started = performance.now();
+        for (let n = 0; n < 2000; ++n)
+            wasm._conic_web_draw(n, n, 2, fogged);
+        return (performance.now() - started) / 2000;
+    };
+    return { builds, draw: draw(0), fogged: draw(1) };
 });
 await context.close();
 
 // The main thread's time per frame drawn, flying: the renderer's task time
-// (CDP's TaskDuration) over 3 s, divided by the frames the page drew then.
+// (CDP's TaskDuration) over 3 s, divided by the frames the page drew then;
+// this page with its fog, on by default, and without (?fog=off).
 const sizes = [
     { name: '1000 x 700, scale factor 1', args: ['--window-size=1000,700', '--force-device-scale-factor=1'] },
     { name: '1920 x 1080, scale factor 1', args: ['--window-size=1920,1080', '--force-device-scale-factor=1'] },
     { name: '1920 x 1080, scale factor 2', args: ['--window-size=1920,1080', '--force-device-scale-factor=2'] },
 ];
-const pages = [{ name: 'this page', origin: server.origin }, ...(against ? [{ name: 'the other', origin: against.origin }] : [])];
-async function mainThreadPerFrame(sized, origin) {
+const pages = [{ name: 'this page', origin: server.origin, query: '?test' },
+    { name: 'this page without fog', origin: server.origin, query: '?test&fog=off' },
+    ...(against ? [{ name: 'the other', origin: against.origin, query: '?test' }] : [])];
+async function mainThreadPerFrame(sized, { origin, query }) {
     const context = await sized.newContext({ viewport: null });
     const page = await context.newPage();
     const session = await context.newCDPSession(page);
     await session.send('Performance.enable');
-    await page.goto(`${origin}/`);
+    await page.goto(`${origin}/${query}`);
     await page.waitForFunction(`(${framesDrawn})() >= 60`);
     const read = async () => {
         const { metrics } = await session.send('Performance.getMetrics');
@@ -123,7 +134,7 @@ for (const size of sizes) {
         // Alternated, and each round's order the other way round to the last.
         const order = round % 2 ? [...pages.keys()].reverse() : [...pages.keys()];
         for (const which of order)
-            samples[which].push(await mainThreadPerFrame(sized, pages[which].origin));
+            samples[which].push(await mainThreadPerFrame(sized, pages[which]));
     }
     await sized.close();
     costs.push({ size, samples });
@@ -133,6 +144,17 @@ if (screenshot) {
     const opened = await open({ width: 1000, height: 700 });
     await opened.page.waitForFunction(`(${framesDrawn})() >= 90`);
     await opened.page.screenshot({ path: resolve(screenshot) });
+    await opened.context.close();
+}
+if (fullscreenShot) {
+    const opened = await open({ width: 1000, height: 700 });
+    await Promise.all([
+        opened.page.evaluate(() => new Promise((done) => document.addEventListener('fullscreenchange', done, { once: true }))),
+        opened.page.getByRole('button', { name: 'Fullscreen' }).click(),
+    ]);
+    const drawn = await opened.page.evaluate(`(${framesDrawn})()`);
+    await opened.page.waitForFunction(`(${framesDrawn})() >= ${drawn + 90}`);
+    await opened.page.screenshot({ path: resolve(fullscreenShot) });
     await opened.context.close();
 }
 
@@ -147,7 +169,8 @@ console.log(`tables, first build in a fresh page (median of ${firstBuilds.length
 console.log(`tables, warm (median of 101 builds): ${median(loops.builds).toFixed(2)} ms`);
 console.log(`first frame, from the start of the navigation (median of ${firstFrames.length}): ` +
     `${median(firstFrames).toFixed(1)} ms (${range(firstFrames)})`);
-console.log(`a 320 x 200 frame drawn by the module: ${loops.draw.toFixed(3)} ms (the mean of 2000)`);
+console.log(`a 320 x 200 frame drawn by the module (the mean of 2000): ${loops.draw.toFixed(3)} ms, ` +
+    `fogged ${loops.fogged.toFixed(3)} ms`);
 for (const { size, samples } of costs) {
     const lines = samples.map((list, which) => {
         const perFrame = list.map((sample) => sample.perFrame);
@@ -156,8 +179,8 @@ for (const { size, samples } of costs) {
             `main thread ${median(busy).toFixed(1)}% busy, ${median(list.map((sample) => sample.rate)).toFixed(0)} frames/s, ` +
             `${list[0].device.join(' x ')} device pixels`;
     });
-    const ratio = samples.length > 1
-        ? `; the other / this: ${(median(samples[1].map((s) => s.perFrame)) / median(samples[0].map((s) => s.perFrame))).toFixed(1)}`
+    const ratio = against
+        ? `; the other / this: ${(median(samples[2].map((s) => s.perFrame)) / median(samples[0].map((s) => s.perFrame))).toFixed(2)}`
         : '';
     console.log(`main thread per frame at ${size.name}, median of ${rounds}: ${lines.join('; ')}${ratio}`);
 }

@@ -2,8 +2,10 @@
 // disk, against the native build: the tables and the download against
 // conicarr's file, frames against the library's renderer, the flight through
 // frames the test runs by hand, the user's files, the layout at phone to
-// desktop sizes with real scrollbars, a real device scale factor of 2, and a
-// browser without WebAssembly. Every page must log no console error, throw
+// desktop sizes with real scrollbars, a real device scale factor of 2, a
+// browser without WebAssembly or without its SIMD; then fullscreen, the fog
+// and rows per depth against the renderer, the link, the keys, conicarr.h,
+// the PNG, the recording, and a plain visit without the test handle. Every page must log no console error, throw
 // nothing uncaught, ask for nothing but its own files and pass axe-core.
 //
 // CONICARR_WEB_PAGE is the built page folder (make web: build-web/page),
@@ -53,19 +55,26 @@ after(async () => {
         rmSync(work, { recursive: true, force: true });
 });
 
-const open = (options = {}) => openPage(options.on ?? browser, options.url ?? `${server.origin}/`, options);
+// With ?test, the page's handle for tests; the fog off unless a test asks
+// for it, so that each pixel is the texel itself.
+const testQuery = '?test&fog=off';
+const open = (options = {}) => openPage(options.on ?? browser, options.url ?? `${server.origin}/${testQuery}`, options);
 const depthAt = (cell) => conicarrFile[tableCells + cell];
 const angleAt = (cell) => conicarrFile[cell];
 const hex = (n) => '0x' + n.toString(16).toUpperCase().padStart(8, '0');
 // How far the tunnel went between two readings, mod 256, as -128 to 127.
 const stepOf = (from, to) => ((to - from + 384) % 256) - 128;
 
-function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth) {
+// The native renderer's frame; with shades, fogged by them.
+function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth, shades = null) {
     const textureFile = join(work, 'texture.rgba');
     const frameFile = join(work, 'frame.rgba');
+    const shadesFile = join(work, 'shades');
     writeFileSync(textureFile, texture);
+    if (shades)
+        writeFileSync(shadesFile, shades);
     execFileSync(join(nativeBuild, 'tests/tunnel_frame'),
-        [tablesFile, textureFile, turn, move, rowsPerDepth, 1, frameFile].map(String));
+        [tablesFile, textureFile, turn, move, rowsPerDepth, 1, frameFile, ...(shades ? [shadesFile] : [])].map(String));
     return readFileSync(frameFile);
 }
 
@@ -119,7 +128,8 @@ describe('the page in headless Chromium', () => {
         await closePage(opened);
 
         // The page asked for its own files and nothing else.
-        const own = new Set(['/', '/style.css', '/tunnel.js', '/textures.js', '/conic_web.js', '/conic_web.wasm']);
+        const own = new Set(['/', '/style.css', '/tunnel.js', '/textures.js', '/crc32.js', '/conic_module.js', '/take_away.js',
+            '/conic_web.js', '/conic_web.wasm']);
         assert.deepEqual(server.requested.filter((path) => !own.has(path)), []);
     });
 
@@ -652,7 +662,7 @@ describe('the page in headless Chromium', () => {
     test('shows each cell as a square of whole device pixels under a real device scale factor of 2', async () => {
         const highDpi = await launchChromium(['--force-device-scale-factor=2', '--window-size=1000,700', '--force-color-profile=srgb']);
         try {
-            const opened = await openPage(highDpi, `${server.origin}/`, { viewport: null });
+            const opened = await openPage(highDpi, `${server.origin}/${testQuery}`, { viewport: null });
             const { page } = opened;
             assert.equal(await page.evaluate(() => window.devicePixelRatio), 2);
             const texture = seededTexture(11);
@@ -690,7 +700,7 @@ describe('the page in headless Chromium', () => {
     });
 
     test('runs from disk as one file, and the folder\'s page says why it cannot', async () => {
-        const single = pathToFileURL(singleFile).href;
+        const single = pathToFileURL(singleFile).href + testQuery;
         const opened = await openPage(browser, single, { origin: 'null' });
         const { page } = opened;
         assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'ready');
@@ -845,5 +855,293 @@ describe('the page in headless Chromium', () => {
         assert.match(said, /^The page's WebAssembly module did not load, so it cannot build the tables or draw the tunnel/);
         assert.doesNotMatch(said, /Aborted|ASSERTIONS|wasm binary/);
         await closePage(opened, { what: 'when the module did not load' });
+    });
+});
+
+// The page's fullscreen, fog, rows per depth, link, keys, things to take
+// away, and what it shows only to tests.
+describe('what the page offers', () => {
+    const settingsOf = (page) => page.evaluate(() => tunnelPage.settings());
+    const fullscreenChange = (page, act) => Promise.all([
+        page.evaluate(() => new Promise((done) => document.addEventListener('fullscreenchange', done, { once: true }))),
+        act(),
+    ]);
+    const panelShown = (page) => page.evaluate(() => getComputedStyle(document.querySelector('.panel')).visibility === 'visible');
+
+    test('enters fullscreen by the button, the F key and a double-click, hides the controls until the mouse moves, and leaves', async () => {
+        const opened = await open({ viewport: { width: 900, height: 600 } });
+        const { page } = opened;
+        const fullscreen = page.getByRole('button', { name: 'Fullscreen' });
+        const enters = [
+            ['the button', () => fullscreen.click()],
+            ['the F key', async () => {
+                await page.locator('h1').click();
+                await page.keyboard.press('f');
+            }],
+            ['a double-click on the tunnel', () => page.locator('#view').dblclick()],
+        ];
+        for (const [way, enter] of enters) {
+            await fullscreenChange(page, enter);
+            const shown = await page.evaluate(() => ({
+                full: document.fullscreenElement === document.documentElement,
+                view: document.getElementById('view').getBoundingClientRect().toJSON(),
+                screen: [innerWidth, innerHeight],
+                pressed: document.getElementById('fullscreen').getAttribute('aria-pressed'),
+            }));
+            assert.ok(shown.full, `${way}: not in fullscreen`);
+            assert.deepEqual([shown.view.left, shown.view.top, shown.view.width, shown.view.height], [0, 0, ...shown.screen],
+                `${way}: the tunnel does not fill the screen`);
+            assert.equal(shown.pressed, 'true');
+            assert.equal(await panelShown(page), false, `${way}: the controls show in fullscreen`);
+            await page.mouse.move(100, 100);
+            await page.mouse.move(120, 110);
+            assert.equal(await panelShown(page), true, `${way}: a move of the mouse did not bring the controls back`);
+            await checkAxe(page, `in fullscreen by ${way}`);
+            // Escape does not leave fullscreen in headless Chromium.
+            await fullscreenChange(page, () => page.evaluate(() => document.exitFullscreen()));
+            assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+            assert.equal(await panelShown(page), true, `${way}: the controls hidden after fullscreen`);
+            assert.equal(await page.evaluate(() => document.documentElement.className), '');
+        }
+        // The F key does nothing while a list has the focus.
+        await page.getByLabel('Texture', { exact: true }).focus();
+        await page.keyboard.press('f');
+        await page.locator('h1').click();
+        assert.equal(await page.evaluate(() => document.fullscreenElement), null, 'F went fullscreen from a focused list');
+        // The button leaves, once the mouse has brought it back.
+        await fullscreenChange(page, () => fullscreen.click());
+        assert.ok(await page.evaluate(() => document.fullscreenElement), 'F went fullscreen from a focused list');
+        await page.mouse.move(200, 200);
+        await fullscreenChange(page, () => fullscreen.click());
+        assert.equal(await page.evaluate(() => document.fullscreenElement), null, 'the button did not leave fullscreen');
+        await closePage(opened);
+
+        const without = await open({ initScripts: [() => Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false })] });
+        assert.equal(await without.page.getByRole('button', { name: 'Fullscreen' }).count(), 0, 'a fullscreen button where there is none');
+        await closePage(without, { what: 'without fullscreen' });
+    });
+
+    test('fogs toward the centre by default as the renderer does with the page\'s shades, and not when switched off', async () => {
+        const opened = await open({ url: `${server.origin}/?test` });
+        const { page } = opened;
+        const fog = page.getByLabel('Fog toward the far end');
+        assert.ok(await fog.isChecked(), 'the fog is not on by default');
+        const texture = seededTexture(21);
+        await setTexture(page, texture);
+        await page.evaluate(() => tunnelPage.showAt(9, 40));
+        const shades = Buffer.from(await page.evaluate(() => [...tunnelPage.shades()]));
+        // Darker toward the centre, where the depth is small; the texel
+        // itself nearer the viewer.
+        const centre = depthAt(100 * 320 + 160);
+        assert.ok(shades.every((shade, depth) => depth === 0 || shade >= shades[depth - 1]), `the shades fall somewhere: ${[...shades]}`);
+        assert.ok(shades[centre] < 64 && shades.subarray(0, 20).every((shade) => shade < 128) && shades[255] === 255 &&
+            shades[depthAt(0)] === 255, `the centre's shade ${shades[centre]}, depth 20's ${shades[20]}, the corner's ${shades[depthAt(0)]}`);
+        const fogged = await canvasPixels(page);
+        assertSameFrame(fogged, nativeFrame(join(work, 'conicarr.arr'), texture, 9, 40, 2, shades), 'the fogged frame');
+        await fog.uncheck();
+        await page.evaluate(() => tunnelPage.showAt(9, 40));
+        const clear = await canvasPixels(page);
+        assertSameFrame(clear, nativeFrame(join(work, 'conicarr.arr'), texture, 9, 40, 2), 'the frame without fog');
+        assert.ok(!clear.equals(fogged), 'the fog changed nothing');
+        await closePage(opened);
+    });
+
+    test('draws each choice of texture rows per depth as the renderer does', async () => {
+        const opened = await open();
+        const { page } = opened;
+        const texture = seededTexture(22);
+        await setTexture(page, texture);
+        const choices = await page.locator('#rows option').evaluateAll((options) => options.map((o) => Number(o.value)));
+        assert.deepEqual(choices, [1, 2, 4, 8]);
+        assert.equal(await page.locator('#rows').inputValue(), '2');
+        for (const rowsPerDepth of choices) {
+            await page.getByLabel('Texture rows per depth').selectOption(String(rowsPerDepth));
+            await page.evaluate(() => tunnelPage.showAt(70, 13));
+            assertSameFrame(await canvasPixels(page), nativeFrame(join(work, 'conicarr.arr'), texture, 70, 13, rowsPerDepth),
+                `the frame at ${rowsPerDepth} rows per depth`);
+        }
+        await closePage(opened);
+    });
+
+    test('gives a link that reopens the page as set in a fresh page, and says what it cannot carry', async () => {
+        const opened = await open({ url: `${server.origin}/?test` });
+        const { page } = opened;
+        await page.getByLabel('Forward speed').fill('-30');
+        await page.getByLabel('Turning speed').fill('7');
+        await page.getByLabel('Texture', { exact: true }).selectOption('rings');
+        await page.getByLabel('Texture rows per depth').selectOption('8');
+        await page.getByLabel('Fog toward the far end').uncheck();
+        await page.getByRole('button', { name: 'Pause' }).click();
+        const set = await settingsOf(page);
+        assert.deepEqual(set, { forward: -30, turning: 7, texture: 'rings', rowsPerDepth: 8, fog: false, paused: true });
+        const link = await page.locator('#link').evaluate((a) => a.href);
+        assert.equal(new URL(link).search, new URL(await page.evaluate(() => location.href)).search.replace(/&test=$/, ''),
+            'the address does not carry the settings');
+        assert.equal(await textOf(page, 'link-note'), '');
+        await page.getByLabel('Your own image as the texture').setInputFiles({ name: 'mine.png', mimeType: 'image/png', buffer: makePng(4, 4, () => [5, 6, 7]) });
+        await page.getByText('The link does not carry your image.').waitFor();
+        assert.ok(!new URL(await page.locator('#link').evaluate((a) => a.href)).searchParams.has('texture'));
+        await dropFile(page, { name: 'made-up.arr', mimeType: '', buffer: madeUpTables() });
+        await page.getByText('The link does not carry your image or your array file.').waitFor();
+        await closePage(opened);
+
+        // A fresh context: no storage, nothing but the address.
+        const reopened = await open({ url: `${link}&test` });
+        assert.deepEqual(await settingsOf(reopened.page), set, 'the link did not restore the settings');
+        const controls = await reopened.page.evaluate(() => ['forward', 'turning', 'texture', 'rows'].map((id) => document.getElementById(id).value)
+            .concat([document.getElementById('fog').checked, document.getElementById('pause').getAttribute('aria-pressed')]));
+        assert.deepEqual(controls, ['-30', '7', 'rings', '8', false, 'true']);
+        await closePage(reopened, { what: 'reopened by its link' });
+
+        // Values the controls do not offer are dropped.
+        const odd = await open({ url: `${server.origin}/?test&forward=999&turning=2.5&texture=nope&rows=3&fog=maybe&paused=1` });
+        assert.deepEqual(await settingsOf(odd.page), { forward: 48, turning: 16, texture: 'checkerboard', rowsPerDepth: 2, fog: true, paused: false });
+        await closePage(odd);
+    });
+
+    test('takes keys for the speeds and a reset, but not while a list or field has the focus', async () => {
+        const opened = await open({ frames: true });
+        const { page } = opened;
+        await page.locator('h1').click();
+        const speeds = async () => [(await settingsOf(page)).forward, (await settingsOf(page)).turning];
+        const presses = [['ArrowUp', [52, 16]], ['ArrowUp', [56, 16]], ['ArrowDown', [52, 16]], ['ArrowRight', [52, 20]],
+            ['ArrowLeft', [52, 16]], ['ArrowLeft', [52, 12]]];
+        for (const [key, wanted] of presses) {
+            await page.keyboard.press(key);
+            assert.deepEqual(await speeds(), wanted, `after ${key}`);
+        }
+        assert.equal(await textOf(page, 'forward-value'), '52 rows/s');
+        for (let press = 0; press < 40; ++press)
+            await page.keyboard.press('ArrowUp');
+        assert.deepEqual(await speeds(), [80, 12], 'the keys went past the slider');
+        await runFrames(page, frameTimes(20));
+        assert.notDeepEqual((await runFrames(page, [2000]))[0].move, 0);
+        await page.keyboard.press('r');
+        assert.deepEqual(await speeds(), [48, 16], 'R did not reset the speeds');
+        await page.getByRole('button', { name: 'Pause' }).click();
+        await runFrames(page, [5000]);
+        const start = (await runFrames(page, [5100]))[0];
+        await page.keyboard.press('r');
+        const place = (await runFrames(page, [6000]))[0];
+        assert.deepEqual([place.turn, place.move], [0, 0], `R did not take the flight to its start (was ${start.turn}, ${start.move})`);
+        // A focused list keeps its keys.
+        await page.getByLabel('Texture rows per depth').focus();
+        await page.keyboard.press('r');
+        await page.keyboard.press('ArrowUp');
+        assert.deepEqual(await speeds(), [48, 16], 'a key reached the page from a focused list');
+        assert.match((await textOf(page, 'keys')).replace(/\s+/g, ' '), /F for fullscreen.*↑ ↓ the forward speed.*← → the turning speed.*R both speeds/);
+        await closePage(opened);
+    });
+
+    test('saves conicarr.h with the exact tables as two named C arrays and their CRCs', async () => {
+        const opened = await open();
+        const { page } = opened;
+        const { name, bytes } = await downloadBy(page, () => page.getByRole('button', { name: 'Download conicarr.h' }).click());
+        assert.equal(name, 'conicarr.h');
+        const text = bytes.toString('utf8');
+        const tables = ['angle', 'depth'].map((table) => {
+            const found = text.match(new RegExp(`static const unsigned char conicarr_${table}\\[200\\]\\[320\\] = \\{([^;]*)\\};`));
+            assert.ok(found, `no conicarr_${table}[200][320]`);
+            const rowsOf = found[1].trim().split(/\},\s*\{/);
+            assert.equal(rowsOf.length, 200, `conicarr_${table} has ${rowsOf.length} rows`);
+            const values = rowsOf.map((row) => row.replace(/[{}\s]/g, '').split(',').map(Number));
+            assert.ok(values.every((row) => row.length === 320 && row.every((v) => Number.isInteger(v) && v >= 0 && v <= 255)));
+            return Buffer.from(values.flat());
+        });
+        assert.ok(Buffer.concat(tables).equals(conicarrFile), 'conicarr.h holds other tables than conicarr.arr');
+        assert.match(text, /angle CRC-32 0xD0C023BD/);
+        assert.match(text, /depth CRC-32 0xB330B699/);
+        await closePage(opened);
+    });
+
+    test('saves the frame as a PNG at the cells\' 320 x 200 and at the scale shown, equal to the renderer\'s', async () => {
+        const opened = await open({ viewport: { width: 1400, height: 900 } });
+        const { page } = opened;
+        const texture = seededTexture(23);
+        await setTexture(page, texture);
+        await page.evaluate(() => tunnelPage.showAt(200, 99));
+        const expected = nativeFrame(join(work, 'conicarr.arr'), texture, 200, 99, 2);
+        const factor = Number(await page.locator('#tunnel').getAttribute('data-factor'));
+        assert.ok(factor >= 2, `the frame shown at ${factor}`);
+        for (const [choice, scale] of [['320 × 200', 1], [`As shown, ${320 * factor} × ${200 * factor}`, factor]]) {
+            await page.getByLabel('The frame as a PNG').selectOption({ label: choice });
+            const { name, bytes } = await downloadBy(page, () => page.getByRole('button', { name: 'Download the frame' }).click());
+            assert.equal(name, 'conicarr-tunnel.png');
+            const png = readPng(bytes);
+            assert.deepEqual([png.width, png.height], [320 * scale, 200 * scale], choice);
+            for (let y = 0; y < png.height; ++y) {
+                for (let x = 0; x < png.width; ++x) {
+                    const at = (y * png.width + x) * png.channels;
+                    const cell = (Math.floor(y / scale) * 320 + Math.floor(x / scale)) * 4;
+                    if (png.pixels.compare(expected, cell, cell + 3, at, at + 3) !== 0)
+                        assert.fail(`${choice}: pixel (${x}, ${y}) is ${[...png.pixels.subarray(at, at + 3)]}, the renderer's ${[...expected.subarray(cell, cell + 3)]}`);
+                }
+            }
+        }
+        await closePage(opened);
+    });
+
+    test('records a few seconds as WebM that a video element plays at 320 x 200', async () => {
+        const opened = await open();
+        const { page } = opened;
+        const record = page.getByRole('button', { name: /^Record/ });
+        const { name, bytes } = await downloadBy(page, () => record.click());
+        assert.equal(name, 'conicarr-tunnel.webm');
+        assert.equal(await record.isEnabled(), true);
+        const video = await page.evaluate(async (base64) => {
+            const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+            const element = document.createElement('video');
+            element.muted = true;
+            const loaded = new Promise((done, failed) => {
+                element.addEventListener('loadeddata', done, { once: true });
+                element.addEventListener('error', () => failed(new Error(`the video did not decode: ${element.error?.message}`)));
+            });
+            element.src = URL.createObjectURL(new Blob([data], { type: 'video/webm' }));
+            await loaded;
+            return [element.videoWidth, element.videoHeight, element.readyState];
+        }, bytes.toString('base64'));
+        assert.deepEqual(video.slice(0, 2), [320, 200]);
+        assert.ok(video[2] >= 2, 'no frame decoded');
+        await closePage(opened);
+
+        const without = await open({ initScripts: [() => delete window.MediaRecorder] });
+        assert.equal(await without.page.getByRole('button', { name: /^Record/ }).count(), 0, 'a record button without MediaRecorder');
+        await closePage(without, { what: 'without MediaRecorder' });
+    });
+
+    test('gives a plain visit no test handle and writes nothing to the document while it flies', async () => {
+        const opened = await openPage(browser, `${server.origin}/`);
+        const { page } = opened;
+        const seen = await page.evaluate(() => new Promise((done) => {
+            const changes = [];
+            const observer = new MutationObserver((records) => changes.push(...records.map((r) => `${r.type} ${r.target.id || r.target.localName} ${r.attributeName ?? ''}`)));
+            observer.observe(document, { attributes: true, childList: true, characterData: true, subtree: true });
+            let frames = 0;
+            const count = () => {
+                // Past 60 frames the page writes its frame time, once.
+                if (++frames < 50)
+                    requestAnimationFrame(count);
+                else {
+                    observer.disconnect();
+                    done({ changes, handle: typeof window.tunnelPage, text: document.body.textContent.includes('tunnelPage') });
+                }
+            };
+            requestAnimationFrame(count);
+        }));
+        assert.equal(seen.handle, 'undefined', 'a plain visit has the test handle');
+        assert.deepEqual(seen.changes, [], 'the page wrote to the document as it flew');
+        assert.ok(!new URL(await page.evaluate(() => location.href)).searchParams.has('test'));
+        await closePage(opened, { what: 'a plain visit' });
+    });
+
+    test('says plainly when the browser\'s WebAssembly has no SIMD', async () => {
+        const opened = await openPage(browser, `${server.origin}/`, { initScripts: [() => {
+            WebAssembly.validate = () => false;
+        }] });
+        const { page } = opened;
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'unavailable');
+        assert.match(await textOf(page, 'message'), /^This browser's WebAssembly has no SIMD, .* so the page cannot build the tables or draw the tunnel/);
+        assert.ok(await page.getByRole('button', { name: 'Download conicarr.arr' }).isDisabled());
+        await closePage(opened, { what: 'without WebAssembly SIMD' });
     });
 });

@@ -1,20 +1,11 @@
 // What the browser tests feed the page: a seeded texture of raw RGBA texels,
-// PNG pictures, and CRC-32 for both.
+// PNG pictures, and the page's CRC-32 for both.
 import { deflateSync, inflateSync } from 'node:zlib';
 
-const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let bit = 0; bit < 8; ++bit)
-        c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-});
+import { crc32 } from '../../web/crc32.js';
 
-export function crc32(bytes) {
-    let crc = 0xffffffff;
-    for (const byte of bytes)
-        crc = crcTable[(crc ^ byte) & 255] ^ (crc >>> 8);
-    return (crc ^ 0xffffffff) >>> 0;
-}
+// The page's own CRC-32, so that the tests and the page cannot drift apart.
+export { crc32 };
 
 // 256 x 256 opaque texels from xorshift32: no two neighbours alike, so a
 // frame drawn from the wrong texel shows.

@@ -1,8 +1,9 @@
-// tunnel_frame TABLES TEXTURE TURN MOVE ROWS_PER_DEPTH SCALE OUTPUT: the
-// native renderer's frame for the browser tests to hold the page's against.
-// TABLES is an array file, read as every program reads one; TEXTURE holds
-// 256 x 256 RGBA texels, row 0 first; OUTPUT gets the frame's RGBA pixels,
-// 320 * SCALE per row, row 0 first.
+// tunnel_frame TABLES TEXTURE TURN MOVE ROWS_PER_DEPTH SCALE OUTPUT [SHADES]:
+// the native renderer's frame for the browser tests to hold the page's
+// against. TABLES is an array file, read as every program reads one;
+// TEXTURE holds 256 x 256 RGBA texels, row 0 first; SHADES, if given, the
+// 256 bytes of a shade for each depth, for the fogged drawing; OUTPUT gets
+// the frame's RGBA pixels, 320 * SCALE per row, row 0 first.
 
 #include <conicarr/conic_array_file.h>
 #include <conicarr/conic_tables.h>
@@ -27,6 +28,18 @@ int fail(const char* file, const char* reason)
     return 1;
 }
 
+// Exactly size bytes from the file, or why not.
+const char* readExactly(const char* file, void* bytes, std::size_t size)
+{
+    std::FILE* in = std::fopen(file, "rb");
+    if (in == nullptr)
+        return std::strerror(errno);
+    const std::size_t got = std::fread(bytes, 1, size, in);
+    const bool longer = std::fgetc(in) != EOF;
+    std::fclose(in);
+    return got == size && !longer ? nullptr : "not the size it should be";
+}
+
 bool readNumber(const char* text, int& number)
 {
     char* end = nullptr;
@@ -46,9 +59,9 @@ int main(int argc, char** argv)
     int move = 0;
     int rowsPerDepth = 0;
     int scale = 0;
-    if (argc != 8 || !readNumber(argv[3], turn) || !readNumber(argv[4], move) || !readNumber(argv[5], rowsPerDepth) ||
-        !readNumber(argv[6], scale) || scale < 1 || scale > 16) {
-        std::fprintf(stderr, "usage: %s TABLES TEXTURE TURN MOVE ROWS_PER_DEPTH SCALE OUTPUT\n", programName);
+    if ((argc != 8 && argc != 9) || !readNumber(argv[3], turn) || !readNumber(argv[4], move) ||
+        !readNumber(argv[5], rowsPerDepth) || !readNumber(argv[6], scale) || scale < 1 || scale > 16) {
+        std::fprintf(stderr, "usage: %s TABLES TEXTURE TURN MOVE ROWS_PER_DEPTH SCALE OUTPUT [SHADES]\n", programName);
         return 2;
     }
 
@@ -57,21 +70,23 @@ int main(int argc, char** argv)
         return fail(argv[1], conicarr::arrayFileMessage(loaded).text);
 
     std::vector<std::uint32_t> texture(conicarr::textureSide * conicarr::textureSide);
-    std::FILE* in = std::fopen(argv[2], "rb");
-    if (in == nullptr)
-        return fail(argv[2], std::strerror(errno));
-    const std::size_t texels = std::fread(texture.data(), sizeof texture[0], texture.size(), in);
-    const bool longer = std::fgetc(in) != EOF;
-    std::fclose(in);
-    if (texels != texture.size() || longer)
-        return fail(argv[2], "not 262144 bytes of RGBA texels");
+    if (const char* reason = readExactly(argv[2], texture.data(), texture.size() * sizeof texture[0]))
+        return fail(argv[2], reason);
+    std::uint8_t shades[256];
+    if (argc == 9) {
+        if (const char* reason = readExactly(argv[8], shades, sizeof shades))
+            return fail(argv[8], reason);
+    }
 
     const std::ptrdiff_t width = std::ptrdiff_t{conicarr::screenColumns} * scale;
     const std::ptrdiff_t height = std::ptrdiff_t{conicarr::screenRows} * scale;
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(width * height));
-    conicarr::drawTunnel(tables, texture.data(), conicarr::TunnelView{turn, move, rowsPerDepth},
-                         conicarr::FrameScale{scale}, frame.data(),
-                         conicarr::RowPitch{width * static_cast<std::ptrdiff_t>(sizeof frame[0])});
+    const conicarr::TunnelView view{turn, move, rowsPerDepth};
+    const conicarr::RowPitch pitch{width * static_cast<std::ptrdiff_t>(sizeof frame[0])};
+    if (argc == 9)
+        conicarr::drawTunnel(tables, texture.data(), shades, view, conicarr::FrameScale{scale}, frame.data(), pitch);
+    else
+        conicarr::drawTunnel(tables, texture.data(), view, conicarr::FrameScale{scale}, frame.data(), pitch);
 
     std::FILE* out = std::fopen(argv[7], "wb");
     if (out == nullptr)

@@ -1,0 +1,17 @@
+// node copy_stripped.mjs IN OUT: a script or style sheet of the page as it is
+// served, its whole-line comments and indentation gone, as the page's
+// folder has to stay small. A line keeps its code, so no statement runs
+// into the next; the page in one file strips its parts the same way.
+import { readFileSync, writeFileSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+
+export const strip = (code) => code.split('\n').map((line) => line.trim())
+    .filter((line) => line && !line.startsWith('//')).join('\n') + '\n';
+export const stripCss = (css) => css.replace(/\/\*[\s\S]*?\*\//g, '').split('\n').map((line) => line.trim())
+    .filter(Boolean).join('\n') + '\n';
+
+// Run, not imported by make_single_file.mjs.
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+    const [from, to] = process.argv.slice(2);
+    writeFileSync(to, (from.endsWith('.css') ? stripCss : strip)(readFileSync(from, 'utf8')));
+}
