@@ -3,9 +3,10 @@
 // or binary compatibility: 2.0 put the API in namespace conicarr and changed
 // what the array file's functions return; 3.0 refused reportTo of a
 // temporary and gave drawTunnel its scale and row pitch in bytes as types
-// of their own. drawTunnel exists from 3.0 on.
+// of their own. drawTunnel exists from 3.0 on, its fogged 32-bit form from
+// 3.1.
 #pragma once
 
 #define CONICARR_VERSION_MAJOR 3
-#define CONICARR_VERSION_MINOR 0
+#define CONICARR_VERSION_MINOR 1
 #define CONICARR_VERSION_PATCH 0
