@@ -27,6 +27,8 @@ void print(const PathOutcome& o, void*)
 
 // The path every processor of the target runs, where the build has its
 // unit: it must be among those the check compares, not left out unseen.
+// Named, and asked of the sweep's units, so that a renderer left without
+// its path (CONIC_RENDERS_* at 0) still fails here.
 #if CONIC_BUILDS_NEON
 constexpr const char* alwaysThere = "neon";
 #elif CONIC_BUILDS_WASM_SIMD

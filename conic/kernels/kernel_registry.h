@@ -24,7 +24,7 @@ extern const SweepKernel avx512Kernel;  // x86 processors with AVX-512 F, BW and
 extern const SweepKernel neonKernel;  // aarch64, where NEON is always there
 #endif
 #if CONIC_BUILDS_WASM_SIMD
-extern const SweepKernel wasmSimdKernel;  // WebAssembly built with SIMD128
+extern const SweepKernel wasmSimdKernel;  // WebAssembly, its functions compiled for SIMD128
 #endif
 
 // Every kernel of this build, the portable one first, then by speed.

@@ -21,7 +21,7 @@ extern const TunnelPath avx2Path;  // x86 processors with AVX2
 extern const TunnelPath neonPath;  // aarch64, where NEON is always there
 #endif
 #if CONIC_RENDERS_SIMD128
-extern const TunnelPath simd128Path;  // WebAssembly built with SIMD
+extern const TunnelPath simd128Path;  // WebAssembly, its functions compiled for SIMD128
 #endif
 
 // Every path of this build, the scalar one first, then by speed.
