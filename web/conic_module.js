@@ -2,9 +2,14 @@
 // the fog's shades and the frame as views of its memory, which never grows,
 // so the views stay valid. Nothing else in the page touches the exports.
 
-const tableCells = 320 * 200;
-const arrayBytes = 2 * tableCells;
-const textureBytes = 256 * 256 * 4;
+// The sizes of the module's buffers, which the rest of the page takes from
+// here: the cells of a table, the array file's two tables, the texture.
+export const columns = 320;
+export const rows = 200;
+export const tableCells = columns * rows;
+export const arrayBytes = 2 * tableCells;
+export const textureSide = 256;
+export const textureBytes = textureSide * textureSide * 4;
 // The page in one file puts the module's wasm here, gzipped, as base64.
 const packedWasm = null;
 

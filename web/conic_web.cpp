@@ -1,10 +1,10 @@
 // The page's side of the library: plain C functions over the page's buffers,
-// for tunnel.js to call. The tables are built and drawn here. The page has
-// no file system (emscripten's would add 44 KB of script to a page of 75):
-// an array file's bytes are the tables as they lie in memory, the angle
-// table then the depth table, so tunnel.js downloads the built tables as
-// they are, and copies an opened file's first 128,000 bytes here for the
-// library to load from memory.
+// for conic_module.js to call. The tables are built and drawn here. The
+// page has no file system (emscripten's would weigh more than the rest of
+// the page's script together): an array file's bytes are the tables as they
+// lie in memory, the angle table then the depth table, so the page downloads
+// the built tables as they are, and copies an opened file's first 128,000
+// bytes here for the library to load from memory.
 
 #include <conicarr/conic_array_file.h>
 #include <conicarr/conic_generator.h>
@@ -78,8 +78,8 @@ EMSCRIPTEN_KEEPALIVE const char* conic_web_message()
 
 // Draws the shown tables into the frame, one pixel a cell, fogged by the
 // shade of each cell's depth or not; returns whether it drew. Unfogged, the
-// frame takes a quarter to a third of the fogged one's time (0.16-0.21 ms
-// against 0.62-0.75 ms in measure_page.mjs's runs).
+// frame takes a fraction of the fogged one's time, so the page keeps both
+// forms; tests/web/measure_page.mjs measures each.
 EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth, int fogged)
 {
     const conicarr::TunnelView view{turn, move, rowsPerDepth};

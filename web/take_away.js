@@ -1,20 +1,19 @@
 // What the page gives to take away besides conicarr.arr: the tables as a C
 // header, the frame as a PNG, a few seconds of the flight as WebM.
-import { crc32 } from './crc32.js';
-
-const hex = (value) => '0x' + value.toString(16).toUpperCase().padStart(8, '0');
+import { columns, rows, tableCells, arrayBytes } from './conic_module.js';
+import { crc32, hex } from './crc32.js';
 
 function cArray(name, table) {
-    const rows = [];
-    for (let row = 0; row < 200; ++row)
-        rows.push(`    {${table.subarray(row * 320, (row + 1) * 320).join(',')}}`);
-    return `static const unsigned char ${name}[200][320] = {\n${rows.join(',\n')}\n};\n`;
+    const lines = [];
+    for (let row = 0; row < rows; ++row)
+        lines.push(`    {${table.subarray(row * columns, (row + 1) * columns).join(',')}}`);
+    return `static const unsigned char ${name}[${rows}][${columns}] = {\n${lines.join(',\n')}\n};\n`;
 }
 
 // Two named arrays, [row][column], as a demo embeds its tables.
 export function tablesHeader(tables) {
-    const angle = tables.subarray(0, 64000);
-    const depth = tables.subarray(64000, 128000);
+    const angle = tables.subarray(0, tableCells);
+    const depth = tables.subarray(tableCells, arrayBytes);
     // Lines joined rather than one template, whose lines the page in one
     // file would trim.
     return [

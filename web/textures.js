@@ -24,8 +24,8 @@ const turnOf = (texels) => (2 * Math.PI) / texels;
 
 // Eight tiles round the tunnel and eight along it, each lit a little
 // toward its middle so that the tiles read as tiles when small. The two
-// colours differ in hue far more than in brightness (relative luminance
-// 0.36 and 0.31), so that tiles sweeping past do not flash.
+// colours differ in hue far more than in relative luminance, so that tiles
+// sweeping past do not flash.
 function checkerboard(column, row) {
     const light = ((column >> 5) + (row >> 5)) & 1;
     const edge = Math.min(column & 31, 31 - (column & 31), row & 31, 31 - (row & 31));

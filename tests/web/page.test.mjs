@@ -14,7 +14,7 @@
 // (make: build); CHROMIUM the browser, else chromium found on PATH.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -25,7 +25,7 @@ import {
     canvasPixels, checkAxe, closePage, downloadBy, dropFile, frameTimes, openPage, pageTables, runFrames, setTexture,
 } from './page_driver.mjs';
 import { serveFolder } from './static_server.mjs';
-import { crc32, makePng, readPng, seededTexture } from './test_files.mjs';
+import { crc32, makePng, readPng, readWebm, seededTexture } from './test_files.mjs';
 
 const repository = resolve(fileURLToPath(import.meta.url), '../../..');
 const pageFolder = resolve(process.env.CONICARR_WEB_PAGE ?? join(repository, 'build-web/page'));
@@ -128,8 +128,7 @@ describe('the page in headless Chromium', () => {
         await closePage(opened);
 
         // The page asked for its own files and nothing else.
-        const own = new Set(['/', '/style.css', '/tunnel.js', '/textures.js', '/crc32.js', '/conic_module.js', '/take_away.js',
-            '/conic_web.js', '/conic_web.wasm']);
+        const own = new Set(['/', ...readdirSync(pageFolder).map((name) => `/${name}`)]);
         assert.deepEqual(server.requested.filter((path) => !own.has(path)), []);
     });
 
@@ -310,6 +309,41 @@ describe('the page in headless Chromium', () => {
         after = (await runFrames(page, [10000 + 9 * 1000 / 60 + 5 * 1000 / 60]))[0];
         assert.ok(small(before, after),
             `on resume the tunnel jumped from ${before.move}, ${before.turn} to ${after.move}, ${after.turn}`);
+        await closePage(opened);
+    });
+
+    // A display's rate learnt anew (a window moved to another screen, a
+    // phone's power saving) keeps the flight where it is: each frame steps
+    // the way the speed goes, by no more than twice its share and a texel,
+    // and once the rate is learnt, a second goes as far as the speed says.
+    test('keeps its place and speed when the display\'s rate changes', async () => {
+        const opened = await open({ frames: true });
+        const { page } = opened;
+        const speeds = { forward: -73, turning: 80 };
+        await page.getByLabel('Forward speed').fill(String(speeds.forward));
+        await page.getByLabel('Turning speed').fill(String(speeds.turning));
+        let start = 1000;
+        let last = (await runFrames(page, [start]))[0];
+        for (const hz of [30, 120, 50, 144]) {
+            const times = frameTimes(3 * hz, { start: start + 1000 / hz, period: 1000 / hz });
+            const places = await runFrames(page, times);
+            let before = last;
+            places.forEach((place, k) => {
+                const steps = { forward: stepOf(place.move, before.move), turning: stepOf(before.turn, place.turn) };
+                for (const [name, speed] of Object.entries(speeds)) {
+                    const share = speed / hz;
+                    assert.ok(Math.sign(steps[name]) !== -Math.sign(speed) && Math.abs(steps[name]) <= 2 * Math.abs(share) + 1,
+                        `at ${hz} Hz, frame ${k}: the ${name} step is ${steps[name]}, at ${share.toFixed(2)} a frame`);
+                }
+                before = place;
+            });
+            const second = places.slice(-hz - 1);
+            const went = { forward: stepOf(second[hz].move, second[0].move), turning: stepOf(second[0].turn, second[hz].turn) };
+            for (const [name, speed] of Object.entries(speeds))
+                assert.ok(Math.abs(went[name] - speed) <= 1, `at ${hz} Hz, the last second went ${went[name]} ${name}, not ${speed}`);
+            last = places[places.length - 1];
+            start = times[times.length - 1];
+        }
         await closePage(opened);
     });
 
@@ -936,6 +970,9 @@ describe('what the page offers', () => {
         assert.ok(shades.every((shade, depth) => depth === 0 || shade >= shades[depth - 1]), `the shades fall somewhere: ${[...shades]}`);
         assert.ok(shades[centre] < 64 && shades.subarray(0, 20).every((shade) => shade < 128) && shades[255] === 255 &&
             shades[depthAt(0)] === 255, `the centre's shade ${shades[centre]}, depth 20's ${shades[20]}, the corner's ${shades[depthAt(0)]}`);
+        // The curve as the documentation states it: a shade at named depths.
+        assert.deepEqual([50, 100, 149, 150].map((depth) => shades[depth]), [49, 139, 252, 255],
+            'the fog\'s shades at depths 50, 100, 149 and 150');
         const fogged = await canvasPixels(page);
         assertSameFrame(fogged, nativeFrame(join(work, 'conicarr.arr'), texture, 9, 40, 2, shades), 'the fogged frame');
         await fog.uncheck();
@@ -1102,6 +1139,14 @@ describe('what the page offers', () => {
         }, bytes.toString('base64'));
         assert.deepEqual(video.slice(0, 2), [320, 200]);
         assert.ok(video[2] >= 2, 'no frame decoded');
+        // Its frames span the 3 s the button names, give or take a frame
+        // or two of the recorder's start and stop.
+        const seconds = 3;
+        const webm = readWebm(bytes);
+        assert.deepEqual([webm.width, webm.height], [320, 200]);
+        const span = webm.times[webm.times.length - 1] - webm.times[0];
+        assert.ok(Math.abs(span - seconds) < 0.25, `the recording's frames span ${span.toFixed(3)} s, not ${seconds} s`);
+        assert.equal(await record.textContent(), `Record ${seconds} s as WebM`);
         await closePage(opened);
 
         const without = await open({ initScripts: [() => delete window.MediaRecorder] });

@@ -1,0 +1,230 @@
+// What the user does to the page: the inputs, the keys, the drops and the
+// buttons that save files. Each handler changes the state, the link and the
+// frame through the functions that own them.
+import { placeAt } from './flight.js';
+import { element, showLink, state } from './page_state.js';
+import { addTextureChoice, openArray, showBuiltTables, useDroppedFile, useImage, useTexture } from './page_files.js';
+import { canvas, connectFullscreen, redraw, say, showControlsForAWhile, toggleFullscreen } from './page_view.js';
+import { canRecord, framePng, recordCanvas, tablesHeader } from './take_away.js';
+import { builtInTextures } from './textures.js';
+
+const speedKeyStep = 4;
+const recordSeconds = 3;
+
+export function setPaused(paused) {
+    state.settings.paused = paused;
+    element('pause').setAttribute('aria-pressed', String(paused));
+    showLink();
+    redraw();
+}
+
+function setFog(on) {
+    state.settings.fog = on;
+    showLink();
+    redraw();
+}
+
+function save(blob, name) {
+    if (state.lastDownload)
+        URL.revokeObjectURL(state.lastDownload);
+    state.lastDownload = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = state.lastDownload;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+}
+
+// The built tables as they lie in memory, the angle table then the depth
+// table: the 128,000 bytes conicarr writes.
+const download = () => save(new Blob([state.module.builtTables().slice()], { type: 'application/octet-stream' }),
+    'conicarr.arr');
+
+async function savePng() {
+    const factor = element('png-size').value === 'shown' ? Math.max(1, state.frame.factor) : 1;
+    save(await framePng(canvas, factor), 'conicarr-tunnel.png');
+}
+
+async function saveRecording() {
+    const button = element('record');
+    button.disabled = true;
+    button.textContent = 'Recording…';
+    const recording = recordCanvas(canvas, recordSeconds);
+    redraw();
+    save(await recording, 'conicarr-tunnel.webm');
+    button.textContent = `Record ${recordSeconds} s as WebM`;
+    button.disabled = false;
+}
+
+// The speed sliders, the pause and the reset: what the keys drive too.
+function connectSpeeds() {
+    const { settings } = state;
+    const forward = element('forward');
+    const turning = element('turning');
+    const showSpeed = (input, unit, spoken) => {
+        element(`${input.id}-value`).textContent = `${input.value} ${unit}/s`;
+        input.setAttribute('aria-valuetext', `${input.value} ${spoken} a second`);
+    };
+    const readSpeeds = () => {
+        settings.forward = Number(forward.value);
+        settings.turning = Number(turning.value);
+        showSpeed(forward, 'rows', 'rows');
+        showSpeed(turning, 'columns', 'columns');
+        showLink();
+        redraw();
+    };
+    forward.value = settings.forward;
+    turning.value = settings.turning;
+    forward.addEventListener('input', readSpeeds);
+    turning.addEventListener('input', readSpeeds);
+    readSpeeds();
+
+    const togglePause = () => {
+        say('');
+        setPaused(!settings.paused);
+    };
+    element('pause').addEventListener('click', togglePause);
+    element('pause').setAttribute('aria-pressed', String(settings.paused));
+
+    const nudge = (input, by) => {
+        input.value = Math.min(Number(input.max), Math.max(Number(input.min), Number(input.value) + by));
+        say('');
+        readSpeeds();
+    };
+    const reset = () => {
+        forward.value = forward.defaultValue;
+        turning.value = turning.defaultValue;
+        placeAt(0, 0);
+        say('');
+        readSpeeds();
+    };
+    return {
+        togglePause,
+        reset,
+        faster: (by) => nudge(forward, by),
+        turnFaster: (by) => nudge(turning, by),
+    };
+}
+
+// The page's keys, listed on it. The space bar pauses from anywhere but the
+// controls that use it themselves (a button presses, a list opens, a file
+// picker opens); held down, it toggles once. The others work while no list
+// or field has the focus, as those take keys of their own.
+function connectKeys(speeds) {
+    const keys = {
+        f: toggleFullscreen,
+        ArrowUp: () => speeds.faster(speedKeyStep),
+        ArrowDown: () => speeds.faster(-speedKeyStep),
+        ArrowRight: () => speeds.turnFaster(speedKeyStep),
+        ArrowLeft: () => speeds.turnFaster(-speedKeyStep),
+        r: speeds.reset,
+    };
+    document.addEventListener('keydown', (event) => {
+        if (event.key === 'Tab' && document.fullscreenElement)
+            showControlsForAWhile();
+        if (event.ctrlKey || event.altKey || event.metaKey || element('control-set').disabled)
+            return;
+        const target = event.target instanceof Element ? event.target : null;
+        if (event.key === ' ') {
+            if (target?.closest('button, select, input[type="file"], a'))
+                return;
+            event.preventDefault();
+            if (!event.repeat)
+                speeds.togglePause();
+            return;
+        }
+        const act = keys[event.key.length === 1 ? event.key.toLowerCase() : event.key];
+        if (!act || target?.closest('select, input, textarea'))
+            return;
+        event.preventDefault();
+        act();
+    });
+}
+
+// The texture, the rows per depth and the fog.
+function connectLooks() {
+    const { settings } = state;
+    const select = element('texture');
+    for (const { id, name } of builtInTextures)
+        addTextureChoice(id, name);
+    select.value = settings.texture;
+    useTexture(select.value);
+    select.addEventListener('change', () => {
+        ++state.latest.texture;
+        if (select.value !== 'image')
+            element('image-file').value = '';
+        useTexture(select.value);
+    });
+
+    const rowsPerDepth = element('rows');
+    rowsPerDepth.value = settings.rowsPerDepth;
+    rowsPerDepth.addEventListener('change', () => {
+        settings.rowsPerDepth = Number(rowsPerDepth.value);
+        showLink();
+        redraw();
+    });
+    const fog = element('fog');
+    fog.checked = settings.fog;
+    fog.addEventListener('change', () => setFog(fog.checked));
+    setFog(settings.fog);
+}
+
+// The file pickers and the buttons that save files; a press clears the last
+// message.
+function connectFiles() {
+    element('image-file').addEventListener('change', (event) => {
+        if (event.target.files.length)
+            useImage(event.target.files[0]);
+    });
+    element('array-file').addEventListener('change', (event) => {
+        if (event.target.files.length)
+            openArray(event.target.files[0]);
+    });
+    const onClick = (id, act) => element(id).addEventListener('click', () => {
+        say('');
+        act();
+    });
+    onClick('built-tables', showBuiltTables);
+    onClick('download', download);
+    onClick('download-header', () => save(new Blob([tablesHeader(state.module.builtTables())], { type: 'text/x-c' }),
+        'conicarr.h'));
+    onClick('download-png', savePng);
+    element('record').hidden = !canRecord();
+    onClick('record', saveRecording);
+}
+
+// A file dropped anywhere on the page, the tunnel outlined while one is
+// dragged over it.
+function connectDrops() {
+    const view = element('view');
+    document.addEventListener('dragover', (event) => {
+        if (!event.dataTransfer.types.includes('Files'))
+            return;
+        event.preventDefault();
+        event.dataTransfer.dropEffect = 'copy';
+        view.classList.add('dropping');
+    });
+    document.addEventListener('dragleave', (event) => {
+        if (event.relatedTarget === null)
+            view.classList.remove('dropping');
+    });
+    document.addEventListener('drop', (event) => {
+        view.classList.remove('dropping');
+        if (!event.dataTransfer.files.length)
+            return;
+        event.preventDefault();
+        useDroppedFile(event.dataTransfer.files[0]);
+    });
+}
+
+export function connectControls() {
+    // Whatever the user does next, the last message has had its say.
+    element('controls').addEventListener('input', () => say(''));
+    element('controls').addEventListener('submit', (event) => event.preventDefault());
+    connectKeys(connectSpeeds());
+    connectLooks();
+    connectFiles();
+    connectFullscreen();
+    connectDrops();
+}

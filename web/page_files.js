@@ -1,0 +1,142 @@
+// What the user brings: a built-in texture or an image of their own as the
+// texture, an array file's tables to fly through, and the way back to the
+// tables built here. The last choice of each kind wins.
+import { arrayBytes, textureSide } from './conic_module.js';
+import { element, showLink, state } from './page_state.js';
+import { describeTables, redraw, say, shortName } from './page_view.js';
+import { builtInTextures } from './textures.js';
+
+// A built-in texture is made when first shown: making all four at load
+// would hold up the first frame.
+export function useTexture(id) {
+    const builtIn = builtInTextures.find((made) => made.id === id);
+    if (builtIn && !state.textures.has(id))
+        state.textures.set(id, builtIn.make());
+    const rgba = state.textures.get(id);
+    if (!rgba)
+        return;
+    if (builtIn)
+        state.settings.texture = id;
+    state.own.image = !builtIn;
+    state.module.texture.set(rgba);
+    showLink();
+    redraw();
+}
+
+export function addTextureChoice(id, name) {
+    const select = element('texture');
+    let option = select.querySelector(`option[value="${id}"]`);
+    if (!option) {
+        option = document.createElement('option');
+        option.value = id;
+        select.append(option);
+    }
+    option.textContent = name;
+    select.value = id;
+}
+
+// The decoded picture, or null when the browser cannot decode the file.
+async function decode(file) {
+    try {
+        return await createImageBitmap(file);
+    } catch {
+        return null;
+    }
+}
+
+// Any size the browser can decode, resampled to the texture's side over
+// black, so every texel is opaque.
+function showImage(file, bitmap) {
+    const side = new OffscreenCanvas(textureSide, textureSide);
+    const drawing = side.getContext('2d', { willReadFrequently: true });
+    drawing.fillStyle = '#000';
+    drawing.fillRect(0, 0, textureSide, textureSide);
+    drawing.imageSmoothingQuality = 'high';
+    drawing.drawImage(bitmap, 0, 0, textureSide, textureSide);
+    const size = `${bitmap.width} × ${bitmap.height}`;
+    bitmap.close();
+    state.textures.set('image', new Uint8Array(drawing.getImageData(0, 0, textureSide, textureSide).data.buffer));
+    addTextureChoice('image', `Your image: ${shortName(file.name)} (${size})`);
+    useTexture('image');
+    say('');
+}
+
+export async function useImage(file) {
+    const choice = ++state.latest.texture;
+    say(`Loading ${shortName(file.name)}…`);
+    const bitmap = await decode(file);
+    if (choice !== state.latest.texture) {
+        bitmap?.close();
+        return;
+    }
+    if (!bitmap) {
+        element('image-file').value = '';
+        say(`${shortName(file.name)}: not an image this browser can read`, true);
+        return;
+    }
+    showImage(file, bitmap);
+}
+
+// The file's first 128,000 bytes, or all of a shorter one, go where the
+// module loads them as loadConicArray would: a short file is refused in the
+// library's words, with its size.
+export async function openArray(file, choice = ++state.latest.tables) {
+    const name = shortName(file.name);
+    say(`Loading ${name}…`);
+    let bytes = null;
+    try {
+        bytes = new Uint8Array(await file.slice(0, arrayBytes).arrayBuffer());
+    } catch {
+        // said below, if still the last choice
+    }
+    if (choice !== state.latest.tables)
+        return;
+    const refuse = (reason) => {
+        element('array-file').value = '';
+        say(`${name}: ${reason}`, true);
+    };
+    if (!bytes)
+        return refuse('could not be read; it may have moved or changed');
+    const refused = state.module.open(bytes, file.size);
+    if (refused)
+        return refuse(refused);
+    say('');
+    const described = describeTables(state.module.shownTables());
+    const notes = [`Drawing the tables of ${name}: ${described}.`];
+    if (described !== state.builtCrcs)
+        notes.push(`These are not conicarr's tables, whose CRCs are those of the tables built here.`);
+    if (file.size > arrayBytes)
+        notes.push(`Only its first 128,000 bytes of ${file.size.toLocaleString('en')} were used, ` +
+            'as conicarr reads an array file.');
+    element('array-info').textContent = notes.join(' ');
+    element('built-tables').hidden = false;
+    state.own.tables = true;
+    showLink();
+    redraw();
+}
+
+// A dropped file is an image if the browser can decode it, else an array
+// file; either way it is the last choice of both kinds until it is known.
+export async function useDroppedFile(file) {
+    const choice = { texture: ++state.latest.texture, tables: ++state.latest.tables };
+    say(`Loading ${shortName(file.name)}…`);
+    const bitmap = await decode(file);
+    if (!bitmap)
+        return openArray(file, choice.tables);
+    if (choice.texture !== state.latest.texture)
+        return bitmap.close();
+    element('image-file').value = '';
+    showImage(file, bitmap);
+}
+
+export function showBuiltTables() {
+    ++state.latest.tables;
+    state.module.showBuilt();
+    state.own.tables = false;
+    element('array-info').textContent = '';
+    element('built-tables').hidden = true;
+    element('array-file').value = '';
+    element('array-file').focus();
+    showLink();
+    redraw();
+}

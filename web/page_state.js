@@ -1,0 +1,84 @@
+// What the page is set to, and the link that carries it. The settings live
+// in state, and only there; the address holds them as a query, which the
+// page reads back at load.
+import { builtInTextures } from './textures.js';
+
+// Opened with ?test, the page gives scripts that drive it a handle.
+export const testing = new URLSearchParams(location.search).has('test');
+export const rowsPerDepthChoices = [1, 2, 4, 8];
+
+export const element = (id) => document.getElementById(id);
+
+export const state = {
+    // What the link carries. Texture rows per unit of depth: at 2 the
+    // depth, 0 to 198, runs through the texture about one and a half times.
+    settings: { forward: 48, turning: 16, texture: builtInTextures[0].id, rowsPerDepth: 2, fog: true, paused: false },
+    // The position is counted in 1/rate of a texel, where rate is the
+    // display's frames a second: each frame adds the speed, a whole number,
+    // so the texels stepped frame by frame are as even as whole texels
+    // allow, whatever the timestamps' jitter. The flight goes into the
+    // tunnel: the move falls.
+    motion: { rate: 60, intervals: [], turn: 0, move: 0, lastTime: null },
+    frame: { count: 0, pending: 0, dirty: true, factor: 0, turn: 0, move: 0 },
+    timing: { frames: 0, drawing: 0, showing: 0 },
+    // The last choice of each kind wins: a decode that ends after a later
+    // choice is dropped.
+    latest: { texture: 0, tables: 0 },
+    // The user's own image or tables are shown: the link cannot carry them.
+    own: { image: false, tables: false },
+    textures: new Map(),
+    module: null,
+    image: null,
+    builtCrcs: '',
+    lastDownload: null,
+    idleTimer: 0,
+};
+
+// The address: the settings as a query, without the user's own files.
+function linkQuery() {
+    const { forward, turning, texture, rowsPerDepth, fog, paused } = state.settings;
+    const query = new URLSearchParams({ forward, turning });
+    if (!state.own.image)
+        query.set('texture', texture);
+    query.set('rows', rowsPerDepth);
+    query.set('fog', fog ? 'on' : 'off');
+    query.set('paused', paused ? 'yes' : 'no');
+    return query;
+}
+
+// Called on each change of a setting, never per frame.
+export function showLink() {
+    const query = linkQuery();
+    const link = element('link');
+    link.href = `?${query}`;
+    if (testing)
+        query.set('test', '');
+    try {
+        history.replaceState(null, '', `?${query}`);
+    } catch {
+        // some browsers refuse it for a page opened from disk: the link stays
+    }
+    const own = [state.own.image && 'your image', state.own.tables && 'your array file'].filter(Boolean);
+    element('link-note').textContent = own.length ? `The link does not carry ${own.join(' or ')}.` : '';
+}
+
+// The address's settings, each ignored unless one the controls offer.
+export function readLink(settings) {
+    const query = new URLSearchParams(location.search);
+    const speed = (name, input) => {
+        const value = Number(query.get(name));
+        if (query.has(name) && Number.isInteger(value) && value >= Number(input.min) && value <= Number(input.max))
+            settings[name] = value;
+    };
+    speed('forward', element('forward'));
+    speed('turning', element('turning'));
+    if (builtInTextures.some(({ id }) => id === query.get('texture')))
+        settings.texture = query.get('texture');
+    const rowsPerDepth = Number(query.get('rows'));
+    if (rowsPerDepthChoices.includes(rowsPerDepth))
+        settings.rowsPerDepth = rowsPerDepth;
+    if (['on', 'off'].includes(query.get('fog')))
+        settings.fog = query.get('fog') === 'on';
+    if (['yes', 'no'].includes(query.get('paused')))
+        settings.paused = query.get('paused') === 'yes';
+}
