@@ -12,6 +12,7 @@ export const textureSide = 256;
 export const textureBytes = textureSide * textureSide * 4;
 // The page in one file puts the module's wasm here, gzipped, as base64.
 const packedWasm = null;
+export const inOneFile = packedWasm !== null;
 
 // A module with one SIMD128 instruction: the page's module is built with
 // them, so a browser that refuses this one cannot run it.

@@ -1,14 +1,10 @@
 // The flight through the tunnel: where it is, and how far each frame takes
 // it at the speeds set, whatever the display's rate.
-import { state } from './page_state.js';
+import { state, wrap } from './page_state.js';
 
 // Frames further apart than this are a gap (a hidden tab, a stalled page):
 // the flight goes on by one frame's step, not by the time missed.
 const gapMs = 100;
-
-export const wrap = (value, period = 256) => ((value % period) + period) % period;
-// The texel a position in 1/rate of a texel stands on.
-export const texel = (position) => wrap(Math.floor(position / state.motion.rate));
 
 export const moving = () => !state.settings.paused && (state.settings.forward !== 0 || state.settings.turning !== 0);
 

@@ -61,6 +61,11 @@ if (script.includes('</script'))
 let html = read('index.html');
 html = replaceOnce(html, '<link rel="stylesheet" href="style.css">', `<style>\n${stripCss(read('style.css'))}</style>`,
     'index.html');
+// Opened from disk there is nothing to install, and nothing beside it to
+// fetch: no manifest, the icon inline.
+html = replaceOnce(html, '<link rel="manifest" href="manifest.webmanifest">\n', '', 'index.html');
+html = replaceOnce(html, 'href="icon.svg"', `href="data:image/svg+xml,${encodeURIComponent(read('icon.svg').trim())}"`,
+    'index.html');
 html = html.replace(/<script>[\s\S]*?<\/script>/, () => `<script type="module">\n${script}\n</script>`);
 if (!html.includes('<script type="module">') || html.includes('tunnel.js'))
     fail('index.html\'s loader was not replaced');

@@ -9,7 +9,10 @@ import { canRecord, framePng, recordCanvas, tablesHeader } from './take_away.js'
 import { builtInTextures } from './textures.js';
 
 const speedKeyStep = 4;
-const recordSeconds = 3;
+// A drag changes a speed by one for every this many CSS pixels, a pinch the
+// forward speed by one for every this many pixels the fingers spread.
+const dragPixels = 2;
+const pinchPixels = 2;
 
 export function setPaused(paused) {
     state.settings.paused = paused;
@@ -46,14 +49,16 @@ async function savePng() {
     save(await framePng(canvas, factor), 'conicarr-tunnel.png');
 }
 
+// The length and size chosen; paused, the still frame for that length.
 async function saveRecording() {
     const button = element('record');
+    const seconds = Number(element('record-seconds').value);
     button.disabled = true;
-    button.textContent = 'Recording…';
-    const recording = recordCanvas(canvas, recordSeconds);
+    button.textContent = `Recording ${seconds} s…`;
+    const recording = recordCanvas(canvas, seconds, Number(element('record-size').value));
     redraw();
     save(await recording, 'conicarr-tunnel.webm');
-    button.textContent = `Record ${recordSeconds} s as WebM`;
+    button.textContent = 'Record as WebM';
     button.disabled = false;
 }
 
@@ -87,8 +92,9 @@ function connectSpeeds() {
     element('pause').addEventListener('click', togglePause);
     element('pause').setAttribute('aria-pressed', String(settings.paused));
 
+    const clamped = (input, value) => Math.min(Number(input.max), Math.max(Number(input.min), Math.round(value)));
     const nudge = (input, by) => {
-        input.value = Math.min(Number(input.max), Math.max(Number(input.min), Number(input.value) + by));
+        input.value = clamped(input, Number(input.value) + by);
         say('');
         readSpeeds();
     };
@@ -104,14 +110,86 @@ function connectSpeeds() {
         reset,
         faster: (by) => nudge(forward, by),
         turnFaster: (by) => nudge(turning, by),
+        set: (speeds) => {
+            forward.value = clamped(forward, speeds.forward);
+            turning.value = clamped(turning, speeds.turning);
+            say('');
+            readSpeeds();
+        },
     };
+}
+
+// Steering by hand on the tunnel: a drag (a mouse or one finger) sideways
+// for the turning speed and up and down for the forward one, each from
+// where it was when the drag began; a pinch or the wheel for the forward
+// speed.
+function connectHands(speeds) {
+    const view = element('view');
+    const pointers = new Map();
+    let start = null;
+    const spread = () => {
+        const [a, b] = [...pointers.values()];
+        return Math.hypot(a.x - b.x, a.y - b.y);
+    };
+    const begin = () => {
+        const { forward, turning } = state.settings;
+        const [first] = pointers.values();
+        start = { forward, turning, x: first.x, y: first.y, spread: pointers.size === 2 ? spread() : 0 };
+    };
+    view.addEventListener('pointerdown', (event) => {
+        if (element('control-set').disabled || pointers.size === 2 || (event.pointerType === 'mouse' && event.button !== 0))
+            return;
+        view.setPointerCapture(event.pointerId);
+        pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+        begin();
+    });
+    view.addEventListener('pointermove', (event) => {
+        if (!pointers.has(event.pointerId))
+            return;
+        pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+        if (pointers.size === 2) {
+            speeds.set({ forward: start.forward + (spread() - start.spread) / pinchPixels, turning: start.turning });
+            return;
+        }
+        const [at] = pointers.values();
+        speeds.set({ forward: start.forward - (at.y - start.y) / dragPixels,
+            turning: start.turning + (at.x - start.x) / dragPixels });
+    });
+    const end = (event) => {
+        if (pointers.delete(event.pointerId) && pointers.size)
+            begin();
+    };
+    view.addEventListener('pointerup', end);
+    view.addEventListener('pointercancel', end);
+    view.addEventListener('wheel', (event) => {
+        if (element('control-set').disabled || !event.deltaY)
+            return;
+        event.preventDefault();
+        speeds.faster(event.deltaY < 0 ? speedKeyStep : -speedKeyStep);
+    }, { passive: false });
 }
 
 // The page's keys, listed on it. The space bar pauses from anywhere but the
 // controls that use it themselves (a button presses, a list opens, a file
 // picker opens); held down, it toggles once. The others work while no list
-// or field has the focus, as those take keys of their own.
+// or field has the focus, as those take keys of their own. A control that a
+// pointer focused, though, gives every key back to the tunnel: after a click
+// on a checkbox, F still goes fullscreen, and ← after a click on a slider
+// turns as ← does anywhere. One reached with the keyboard keeps its keys.
 function connectKeys(speeds) {
+    let pointerDown = false;
+    let byPointer = null;
+    document.addEventListener('pointerdown', () => {
+        pointerDown = true;
+    }, true);
+    document.addEventListener('pointerup', () => {
+        pointerDown = false;
+    }, true);
+    document.addEventListener('focusin', (event) => {
+        byPointer = pointerDown ? event.target : null;
+    });
+    // Fields that take typing keep the keys however they were reached.
+    const ownKeys = (target) => Boolean(target) && (target !== byPointer || target.matches('input[type="number"], textarea'));
     const keys = {
         f: toggleFullscreen,
         ArrowUp: () => speeds.faster(speedKeyStep),
@@ -126,8 +204,9 @@ function connectKeys(speeds) {
         if (event.ctrlKey || event.altKey || event.metaKey || element('control-set').disabled)
             return;
         const target = event.target instanceof Element ? event.target : null;
+        const own = ownKeys(target);
         if (event.key === ' ') {
-            if (target?.closest('button, select, input[type="file"], a'))
+            if (own && target.closest('button, select, input[type="file"], a'))
                 return;
             event.preventDefault();
             if (!event.repeat)
@@ -135,10 +214,17 @@ function connectKeys(speeds) {
             return;
         }
         const act = keys[event.key.length === 1 ? event.key.toLowerCase() : event.key];
-        if (!act || target?.closest('select, input, textarea'))
+        if (!act || (own && target.closest('select, input, textarea')))
             return;
         event.preventDefault();
         act();
+    });
+    // A button or checkbox acts on the space bar's release: one that a
+    // pointer focused must not act too.
+    document.addEventListener('keyup', (event) => {
+        const target = event.target instanceof Element ? event.target : null;
+        if (event.key === ' ' && target && !ownKeys(target))
+            event.preventDefault();
     });
 }
 
@@ -190,8 +276,15 @@ function connectFiles() {
     onClick('download-header', () => save(new Blob([tablesHeader(state.module.builtTables())], { type: 'text/x-c' }),
         'conicarr.h'));
     onClick('download-png', savePng);
-    element('record').hidden = !canRecord();
+    element('recording').hidden = !canRecord();
     onClick('record', saveRecording);
+    for (const button of document.querySelectorAll('button.copy')) {
+        button.addEventListener('click', () => {
+            const code = element(button.dataset.code).textContent;
+            navigator.clipboard.writeText(code).then(() => say(`Copied: ${button.textContent.replace(/^Copy /, '')}.`),
+                () => say('The browser refused the clipboard: select the code and copy it by hand.', true));
+        });
+    }
 }
 
 // A file dropped anywhere on the page, the tunnel outlined while one is
@@ -222,7 +315,9 @@ export function connectControls() {
     // Whatever the user does next, the last message has had its say.
     element('controls').addEventListener('input', () => say(''));
     element('controls').addEventListener('submit', (event) => event.preventDefault());
-    connectKeys(connectSpeeds());
+    const speeds = connectSpeeds();
+    connectKeys(speeds);
+    connectHands(speeds);
     connectLooks();
     connectFiles();
     connectFullscreen();

@@ -34,7 +34,14 @@ export const state = {
     idleTimer: 0,
 };
 
-// The address: the settings as a query, without the user's own files.
+export const wrap = (value, period = 256) => ((value % period) + period) % period;
+// The texel a position in 1/rate of a texel stands on.
+export const texel = (position) => wrap(Math.floor(position / state.motion.rate));
+
+// The address: the settings as a query, without the user's own files; while
+// paused, the flight's place too, so that the link opens on the frame seen.
+// (While flying the place changes every frame, and the address is written
+// only when a setting changes.)
 function linkQuery() {
     const { forward, turning, texture, rowsPerDepth, fog, paused } = state.settings;
     const query = new URLSearchParams({ forward, turning });
@@ -43,6 +50,10 @@ function linkQuery() {
     query.set('rows', rowsPerDepth);
     query.set('fog', fog ? 'on' : 'off');
     query.set('paused', paused ? 'yes' : 'no');
+    if (paused) {
+        query.set('turn', texel(state.motion.turn));
+        query.set('move', texel(state.motion.move));
+    }
     return query;
 }
 
@@ -81,4 +92,11 @@ export function readLink(settings) {
         settings.fog = query.get('fog') === 'on';
     if (['yes', 'no'].includes(query.get('paused')))
         settings.paused = query.get('paused') === 'yes';
+    const place = (name) => {
+        const value = Number(query.get(name));
+        if (query.has(name) && Number.isInteger(value) && value >= 0 && value < 256)
+            state.motion[name] = value * state.motion.rate;
+    };
+    place('turn');
+    place('move');
 }

@@ -3,8 +3,8 @@
 // the 320 x 200 frame; the browser enlarges the canvas, unsmoothed.
 import { arrayBytes, columns, rows, tableCells } from './conic_module.js';
 import { crc32, hex } from './crc32.js';
-import { advance, moving, texel } from './flight.js';
-import { element, state } from './page_state.js';
+import { advance, moving } from './flight.js';
+import { element, state, texel } from './page_state.js';
 
 // The fog's reach: from this depth on the texel shows as it is.
 const fogDepth = 150;
@@ -28,10 +28,13 @@ export function shortName(name) {
     return `${name.slice(0, longestName - tail - 1)}…${name.slice(-tail)}`;
 }
 
-// One line for what the page has to say; a failure is marked as one.
+// One line for what the page has to say, over the tunnel where the eye is;
+// a failure is marked as one. The line is the page's one live region, and
+// is written only when it changes, so each message is announced once.
 export function say(text, failed = false) {
     const message = element('message');
-    message.textContent = text;
+    if (message.textContent !== text)
+        message.textContent = text;
     message.classList.toggle('failed', failed);
 }
 

@@ -46,16 +46,38 @@ export function framePng(canvas, factor) {
 export const canRecord = () => typeof MediaRecorder === 'function' && MediaRecorder.isTypeSupported('video/webm') &&
     typeof HTMLCanvasElement.prototype.captureStream === 'function';
 
-// The canvas as it is drawn for seconds, as WebM.
-export function recordCanvas(canvas, seconds) {
-    const recorder = new MediaRecorder(canvas.captureStream(60), { mimeType: 'video/webm' });
+// The canvas for seconds, as WebM, each cell factor x factor pixels,
+// unsmoothed. The frame is copied and sent at every display frame, drawn
+// anew or not, so that a still tunnel records as a still video of the
+// length asked for rather than as the one frame it drew.
+export function recordCanvas(canvas, seconds, factor) {
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width * factor;
+    copy.height = canvas.height * factor;
+    const drawing = copy.getContext('2d', { alpha: false });
+    drawing.imageSmoothingEnabled = false;
+    const stream = copy.captureStream(0);
+    const [track] = stream.getVideoTracks();
+    const recorder = new MediaRecorder(stream, { mimeType: 'video/webm' });
     const parts = [];
+    let recording = true;
+    const send = () => {
+        if (!recording)
+            return;
+        drawing.drawImage(canvas, 0, 0, copy.width, copy.height);
+        track.requestFrame();
+        requestAnimationFrame(send);
+    };
     recorder.addEventListener('dataavailable', (event) => parts.push(event.data));
     const done = new Promise((resolve) => recorder.addEventListener('stop', () => {
-        recorder.stream.getTracks().forEach((track) => track.stop());
+        track.stop();
         resolve(new Blob(parts, { type: 'video/webm' }));
     }));
     recorder.start();
-    setTimeout(() => recorder.stop(), seconds * 1000);
+    send();
+    setTimeout(() => {
+        recording = false;
+        recorder.stop();
+    }, seconds * 1000);
     return done;
 }

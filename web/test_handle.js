@@ -19,8 +19,8 @@ export function exposeHandle() {
             redraw();
         },
         showAt(turn, move) {
-            setPaused(true);
             placeAt(turn, move);
+            setPaused(true);
             draw();
         },
         // The last frame drawn: where it looked, and how many came before.

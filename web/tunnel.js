@@ -5,7 +5,7 @@
 // fitting, the messages and fullscreen; page_files.js the user's files;
 // page_controls.js the inputs, keys and drops; test_handle.js what tests
 // see. This file starts them in order.
-import { columns, loadTunnelModule, missingWasm, rows } from './conic_module.js';
+import { columns, inOneFile, loadTunnelModule, missingWasm, rows } from './conic_module.js';
 import { connectControls, setPaused } from './page_controls.js';
 import { element, readLink, state, testing } from './page_state.js';
 import { describeTables, fogShades, redraw, say, unavailable, watchSize } from './page_view.js';
@@ -46,6 +46,10 @@ async function start() {
     }
     document.documentElement.dataset.state = 'ready';
     redraw();
+    // The folder, served, installs to run offline; the page in one file
+    // needs nothing more than itself.
+    if (!inOneFile && 'serviceWorker' in navigator)
+        navigator.serviceWorker.register('service_worker.js').catch((error) => console.warn(error));
 }
 
 start();

@@ -111,6 +111,14 @@ function assertAllPixels(pixels, rgb, what) {
 }
 
 const textOf = (page, id) => page.locator(`#${id}`).textContent();
+// The element is shown whole in the window, on top of whatever lies there.
+const inSight = (page, id) => page.evaluate((which) => {
+    const node = document.getElementById(which);
+    const { left, top, right, bottom } = node.getBoundingClientRect();
+    const atCentre = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
+    return right > left && bottom > top && left >= 0 && top >= 0 && right <= innerWidth && bottom <= innerHeight &&
+        getComputedStyle(node).visibility === 'visible' && node.contains(atCentre);
+}, id);
 
 describe('the page in headless Chromium', () => {
     test('builds the tables that conicarr writes, shows their CRCs and downloads them byte for byte', async () => {
@@ -527,8 +535,11 @@ describe('the page in headless Chromium', () => {
         await closePage(opened);
     });
 
+    // The six sizes, and a tablet held upright, where the tunnel goes above
+    // the controls at full width. Messages float over the tunnel, in sight
+    // however far the panel has been scrolled.
     test('is laid out without overlap or sideways scrolling from phone to desktop, with real scrollbars', async () => {
-        const sizes = [[360, 640], [390, 844], [600, 500], [1000, 700], [1280, 800], [1920, 1080]];
+        const sizes = [[360, 640], [390, 844], [600, 500], [1000, 700], [1280, 800], [1920, 1080], [820, 1180]];
         let scrollbars = 0;
         const longName = `${'a-very-long-name-for-a-picture-'.repeat(5)}end.png`;
         for (const [width, height] of sizes) {
@@ -556,7 +567,7 @@ describe('the page in headless Chromium', () => {
             const layout = await page.evaluate(() => {
                 const root = document.documentElement;
                 const visible = (node) => node.getClientRects().length > 0 && getComputedStyle(node).visibility !== 'hidden';
-                const boxes = [...document.querySelectorAll('h1, #view, .control > *, .controls .hint:not(.control *), .status > p')]
+                const boxes = [...document.querySelectorAll('h1, #view, .control > *, .controls .hint:not(.control *), .status > p, .code > *')]
                     .filter(visible).map((node) => {
                         const { left, top, right, bottom } = node.getBoundingClientRect();
                         return { name: node.id || `${node.localName}.${node.className}` || node.localName, left, top, right, bottom };
@@ -583,6 +594,20 @@ describe('the page in headless Chromium', () => {
                 for (const target of layout.targets)
                     assert.ok(target.width >= 24 && target.height >= 24, `${where}: ${target.name} is ${target.width} x ${target.height}`);
             }
+            const shape = await page.evaluate(() => {
+                const [view, panel, main] = ['#view', '.panel', 'main'].map((query) => document.querySelector(query).getBoundingClientRect());
+                const padding = parseFloat(getComputedStyle(document.querySelector('main')).paddingLeft) * 2;
+                return { above: view.bottom <= panel.top, full: Math.abs(view.width - (main.width - padding)) < 1 };
+            });
+            if (width < height)
+                assert.ok(shape.above && shape.full, `${where}: the tunnel is not above the controls at full width`);
+            assert.ok(await inSight(page, 'message'), `${where}: the refusal is out of sight`);
+            // Scrolled to the last control, a refusal is still in sight.
+            const picker = page.getByLabel('Fly through your own array file');
+            await page.locator('#code-c').scrollIntoViewIfNeeded();
+            await picker.setInputFiles({ name: 'tiny.arr', mimeType: '', buffer: Buffer.alloc(7) });
+            await page.getByText('tiny.arr: file is 7 bytes, needs 128000').waitFor();
+            assert.ok(await inSight(page, 'message'), `${where}: scrolled down, the refusal is out of sight`);
             await closePage(opened, { what: where });
         }
         assert.ok(scrollbars > 0, 'no size showed a scrollbar');
@@ -749,8 +774,9 @@ describe('the page in headless Chromium', () => {
 
         const folder = await openPage(browser, pathToFileURL(join(pageFolder, 'index.html')).href, { origin: 'null' });
         assert.equal(await folder.page.evaluate(() => document.documentElement.dataset.state), 'from-disk');
-        const said = await textOf(folder.page, 'tables-info');
+        const said = await textOf(folder.page, 'message');
         assert.match(said, /^Opened from disk, this page cannot run, .*conicarr-tunnel\.html/);
+        assert.ok(await inSight(folder.page, 'message'), 'the from-disk note is out of sight');
         assert.ok(!said.includes('\n'));
         assert.ok(await folder.page.getByRole('button', { name: 'Download conicarr.arr' }).isDisabled());
         await closePage(folder, { what: 'the folder\'s page from disk' });
@@ -784,7 +810,7 @@ describe('the page in headless Chromium', () => {
         assert.deepEqual(order.filter((id) => controls.includes(id)).slice(0, controls.length), controls,
             `Tab went ${order.join(', ')}`);
         const tabTo = async (id) => {
-            for (let press = 0; press < 12 && (await focused()) !== id; ++press)
+            for (let press = 0; press < 40 && (await focused()) !== id; ++press)
                 await page.keyboard.press('Tab');
             assert.equal(await focused(), id);
         };
@@ -1118,36 +1144,50 @@ describe('what the page offers', () => {
         await closePage(opened);
     });
 
-    test('records a few seconds as WebM that a video element plays at 320 x 200', async () => {
-        const opened = await open();
-        const { page } = opened;
-        const record = page.getByRole('button', { name: /^Record/ });
-        const { name, bytes } = await downloadBy(page, () => record.click());
-        assert.equal(name, 'conicarr-tunnel.webm');
-        assert.equal(await record.isEnabled(), true);
-        const video = await page.evaluate(async (base64) => {
-            const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-            const element = document.createElement('video');
-            element.muted = true;
-            const loaded = new Promise((done, failed) => {
-                element.addEventListener('loadeddata', done, { once: true });
-                element.addEventListener('error', () => failed(new Error(`the video did not decode: ${element.error?.message}`)));
-            });
-            element.src = URL.createObjectURL(new Blob([data], { type: 'video/webm' }));
-            await loaded;
-            return [element.videoWidth, element.videoHeight, element.readyState];
-        }, bytes.toString('base64'));
-        assert.deepEqual(video.slice(0, 2), [320, 200]);
-        assert.ok(video[2] >= 2, 'no frame decoded');
-        // Its frames span the 3 s the button names, give or take a frame
-        // or two of the recorder's start and stop.
-        const seconds = 3;
-        const webm = readWebm(bytes);
-        assert.deepEqual([webm.width, webm.height], [320, 200]);
-        const span = webm.times[webm.times.length - 1] - webm.times[0];
-        assert.ok(Math.abs(span - seconds) < 0.25, `the recording's frames span ${span.toFixed(3)} s, not ${seconds} s`);
-        assert.equal(await record.textContent(), `Record ${seconds} s as WebM`);
-        await closePage(opened);
+    // Each length and size, flying and paused (a still frame for the whole
+    // length), in pages side by side, since each takes its seconds.
+    const recordingCases = [
+        { seconds: '3', size: '320 × 200', width: 320, height: 200, paused: false },
+        { seconds: '5', size: '640 × 400', width: 640, height: 400, paused: true },
+        { seconds: '10', size: '960 × 600', width: 960, height: 600, paused: false },
+    ];
+    test('records the length and size chosen as WebM, paused or flying, that a video element plays', async () => {
+        await Promise.all(recordingCases.map(async ({ seconds, size, width, height, paused }) => {
+            const what = `${seconds} s at ${size}${paused ? ', paused' : ''}`;
+            const opened = await open();
+            const { page } = opened;
+            if (paused)
+                await page.getByRole('button', { name: 'Pause' }).click();
+            await page.getByLabel('Record for').selectOption({ label: `${seconds} s` });
+            await page.getByLabel('at', { exact: true }).selectOption({ label: size });
+            const record = page.getByRole('button', { name: /^Record/ });
+            const { name, bytes } = await downloadBy(page, () => record.click());
+            assert.equal(name, 'conicarr-tunnel.webm');
+            assert.equal(await record.isEnabled(), true);
+            const video = await page.evaluate(async (base64) => {
+                const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+                const element = document.createElement('video');
+                element.muted = true;
+                const loaded = new Promise((done, failed) => {
+                    element.addEventListener('loadeddata', done, { once: true });
+                    element.addEventListener('error', () => failed(new Error(`the video did not decode: ${element.error?.message}`)));
+                });
+                element.src = URL.createObjectURL(new Blob([data], { type: 'video/webm' }));
+                await loaded;
+                return [element.videoWidth, element.videoHeight, element.readyState];
+            }, bytes.toString('base64'));
+            assert.deepEqual(video.slice(0, 2), [width, height], what);
+            assert.ok(video[2] >= 2, `${what}: no frame decoded`);
+            // Its frames span the length chosen, give or take a frame or two
+            // of the recorder's start and stop.
+            const webm = readWebm(bytes);
+            assert.deepEqual([webm.width, webm.height], [width, height], what);
+            const span = webm.times[webm.times.length - 1] - webm.times[0];
+            assert.ok(Math.abs(span - Number(seconds)) < 0.25, `${what}: the frames span ${span.toFixed(3)} s`);
+            assert.ok(webm.times.length >= 20 * Number(seconds), `${what}: ${webm.times.length} frames`);
+            assert.equal(await record.textContent(), 'Record as WebM');
+            await closePage(opened, { what });
+        }));
 
         const without = await open({ initScripts: [() => delete window.MediaRecorder] });
         assert.equal(await without.page.getByRole('button', { name: /^Record/ }).count(), 0, 'a record button without MediaRecorder');
