@@ -219,13 +219,6 @@ function connectKeys(speeds) {
         event.preventDefault();
         act();
     });
-    // A button or checkbox acts on the space bar's release: one that a
-    // pointer focused must not act too.
-    document.addEventListener('keyup', (event) => {
-        const target = event.target instanceof Element ? event.target : null;
-        if (event.key === ' ' && target && !ownKeys(target))
-            event.preventDefault();
-    });
 }
 
 // The texture, the rows per depth and the fog.

@@ -123,13 +123,22 @@ function fitTo(area, deviceWidth, deviceHeight) {
     element('png-shown').textContent = `As shown, ${columns * shown} × ${rows * shown}`;
 }
 
+// The area in device pixels: the browser's own count where it gives one
+// that agrees with the CSS size times the pixel ratio, within the rounding
+// of a pixel's edge; else that product. Under a device emulation some
+// browsers report the CSS size as the device pixels' count.
+function devicePixels(area, device, ratio) {
+    const width = area.width * ratio;
+    const height = area.height * ratio;
+    if (device && Math.abs(device.inlineSize - width) < 1.5 && Math.abs(device.blockSize - height) < 1.5)
+        return [device.inlineSize, device.blockSize];
+    return [Math.round(width), Math.round(height)];
+}
+
 export function watchSize() {
     const observer = new ResizeObserver(([entry]) => {
         const area = entry.contentRect;
-        const device = entry.devicePixelContentBoxSize?.[0];
-        const ratio = window.devicePixelRatio || 1;
-        fitTo(area, device ? device.inlineSize : Math.round(area.width * ratio),
-            device ? device.blockSize : Math.round(area.height * ratio));
+        fitTo(area, ...devicePixels(area, entry.devicePixelContentBoxSize?.[0], window.devicePixelRatio || 1));
     });
     try {
         observer.observe(element('view'), { box: 'device-pixel-content-box' });

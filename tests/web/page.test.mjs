@@ -505,6 +505,31 @@ describe('the page in headless Chromium', () => {
         await closePage(opened);
     });
 
+    test('says each message once, in its one live region over the tunnel', async () => {
+        const opened = await open();
+        const { page } = opened;
+        const regions = await page.evaluate(() => [...document.querySelectorAll('[role="status"], [role="alert"], [aria-live]')]
+            .map((node) => `${node.id} in ${node.parentElement.id}`));
+        assert.deepEqual(regions, ['message in view']);
+        await page.evaluate(() => {
+            window.said = [];
+            const message = document.getElementById('message');
+            new MutationObserver(() => window.said.push(message.textContent))
+                .observe(message, { childList: true, characterData: true, subtree: true });
+        });
+        // Dropped, the file is tried as an image, then as an array file,
+        // each saying it loads: said once.
+        await dropFile(page, { name: 'tiny.arr', mimeType: '', buffer: Buffer.alloc(10) });
+        await page.getByText('tiny.arr: file is 10 bytes, needs 128000').waitFor();
+        assert.ok(await inSight(page, 'message'), 'the refusal is out of sight');
+        await page.locator('h1').click();
+        for (const key of ['ArrowUp', 'ArrowUp', 'ArrowLeft'])
+            await page.keyboard.press(key);
+        assert.deepEqual(await page.evaluate(() => window.said), ['Loading tiny.arr…', 'tiny.arr: file is 10 bytes, needs 128000', ''],
+            'each message written once, and cleared once');
+        await closePage(opened);
+    });
+
     test('clears a message when the user moves on, and says what loads', async () => {
         const opened = await open();
         const { page } = opened;
@@ -619,6 +644,7 @@ describe('the page in headless Chromium', () => {
         const pause = page.getByRole('button', { name: 'Pause' });
         assert.equal(await pause.getAttribute('aria-pressed'), 'true');
         assert.match(await textOf(page, 'message'), /^Paused, as your system asks for reduced motion/);
+        assert.ok(await inSight(page, 'message'), 'the reduced-motion note is out of sight');
         const places = await runFrames(page, frameTimes(10));
         assert.equal(places[0].frames, 1, 'the first frame not drawn');
         assert.ok(places.every((place) => place.move === places[0].move && place.turn === places[0].turn), 'it moved');
@@ -718,43 +744,57 @@ describe('the page in headless Chromium', () => {
         await closePage(opened);
     });
 
-    test('shows each cell as a square of whole device pixels under a real device scale factor of 2', async () => {
-        const highDpi = await launchChromium(['--force-device-scale-factor=2', '--window-size=1000,700', '--force-color-profile=srgb']);
-        try {
-            const opened = await openPage(highDpi, `${server.origin}/${testQuery}`, { viewport: null });
-            const { page } = opened;
-            assert.equal(await page.evaluate(() => window.devicePixelRatio), 2);
-            const texture = seededTexture(11);
-            await setTexture(page, texture);
-            await page.evaluate(() => tunnelPage.showAt(3, 77));
-            const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
-            const expected = nativeFrame(join(work, 'conicarr.arr'), texture, 3, 77, rowsPerDepth);
-            const fit = await page.evaluate(() => {
-                const c = document.getElementById('tunnel').getBoundingClientRect();
-                const v = document.getElementById('view').getBoundingClientRect();
-                return { canvas: [c.left, c.top, c.width, c.height], view: [v.left, v.top, v.width, v.height] };
-            });
-            const device = fit.view.map((v) => v * 2);
-            const factor = Math.floor(Math.min(device[2] / 320, device[3] / 200));
-            assert.ok(factor >= 2, `a factor of ${factor} in ${device[2]} x ${device[3]} device pixels`);
-            assert.deepEqual(fit.canvas.slice(2).map((v) => v * 2), [320 * factor, 200 * factor]);
-            assert.deepEqual([fit.canvas[0] - fit.view[0], fit.canvas[1] - fit.view[1]].map((v) => v * 2),
-                [Math.floor((device[2] - 320 * factor) / 2), Math.floor((device[3] - 200 * factor) / 2)]);
-            const [x, y, width, height] = fit.canvas;
-            const shot = readPng(await page.screenshot({ clip: { x, y, width, height }, scale: 'device' }));
-            assert.deepEqual([shot.width, shot.height], [320 * factor, 200 * factor]);
-            for (let py = 0; py < shot.height; ++py) {
-                for (let px = 0; px < shot.width; ++px) {
-                    const at = (py * shot.width + px) * shot.channels;
-                    const cell = Math.floor(py / factor) * 320 + Math.floor(px / factor);
-                    if (shot.pixels.compare(expected, cell * 4, cell * 4 + 3, at, at + 3) !== 0)
-                        assert.fail(`device pixel (${px}, ${py}) is ${[...shot.pixels.subarray(at, at + 3)]}, ` +
-                            `cell ${cell % 320}, ${Math.floor(cell / 320)} is ${[...expected.subarray(cell * 4, cell * 4 + 3)]}`);
+    // A real scale factor of 2; the same without devicePixelContentBoxSize,
+    // as in browsers that lack it; and one emulated as DevTools does, where
+    // Chromium reports the CSS size as the device pixels' count.
+    const scaleCases = [
+        { what: 'a real device scale factor of 2', real: true, size: [1000, 700] },
+        { what: 'a real device scale factor of 2 without devicePixelContentBoxSize', real: true, size: [1000, 700],
+            initScripts: [() => delete ResizeObserverEntry.prototype.devicePixelContentBoxSize] },
+        { what: 'an emulated device scale factor of 2', real: false, size: [1920, 1080] },
+    ];
+    test('shows each cell as a square of whole device pixels, centred, at a device scale factor of 2', async () => {
+        for (const { what, real, size, initScripts = [] } of scaleCases) {
+            const highDpi = real ? await launchChromium(['--force-device-scale-factor=2', `--window-size=${size.join(',')}`,
+                '--force-color-profile=srgb']) : browser;
+            try {
+                const opened = await openPage(highDpi, `${server.origin}/${testQuery}`, real ? { viewport: null, initScripts }
+                    : { viewport: { width: size[0], height: size[1] }, deviceScaleFactor: 2, initScripts });
+                const { page } = opened;
+                assert.equal(await page.evaluate(() => window.devicePixelRatio), 2);
+                const texture = seededTexture(11);
+                await setTexture(page, texture);
+                await page.evaluate(() => tunnelPage.showAt(3, 77));
+                const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
+                const expected = nativeFrame(join(work, 'conicarr.arr'), texture, 3, 77, rowsPerDepth);
+                const fit = await page.evaluate(() => {
+                    const c = document.getElementById('tunnel').getBoundingClientRect();
+                    const v = document.getElementById('view').getBoundingClientRect();
+                    return { canvas: [c.left, c.top, c.width, c.height], view: [v.left, v.top, v.width, v.height] };
+                });
+                const device = fit.view.map((v) => v * 2);
+                const factor = Math.floor(Math.min(device[2] / 320, device[3] / 200));
+                assert.ok(factor >= 2, `${what}: a factor of ${factor} in ${device[2]} x ${device[3]} device pixels`);
+                assert.deepEqual(fit.canvas.slice(2).map((v) => v * 2), [320 * factor, 200 * factor], `${what}: the size`);
+                assert.deepEqual([fit.canvas[0] - fit.view[0], fit.canvas[1] - fit.view[1]].map((v) => v * 2),
+                    [Math.floor((device[2] - 320 * factor) / 2), Math.floor((device[3] - 200 * factor) / 2)], `${what}: the place`);
+                const [x, y, width, height] = fit.canvas;
+                const shot = readPng(await page.screenshot({ clip: { x, y, width, height }, scale: 'device' }));
+                assert.deepEqual([shot.width, shot.height], [320 * factor, 200 * factor]);
+                for (let py = 0; py < shot.height; ++py) {
+                    for (let px = 0; px < shot.width; ++px) {
+                        const at = (py * shot.width + px) * shot.channels;
+                        const cell = Math.floor(py / factor) * 320 + Math.floor(px / factor);
+                        if (shot.pixels.compare(expected, cell * 4, cell * 4 + 3, at, at + 3) !== 0)
+                            assert.fail(`${what}: device pixel (${px}, ${py}) is ${[...shot.pixels.subarray(at, at + 3)]}, ` +
+                                `cell ${cell % 320}, ${Math.floor(cell / 320)} is ${[...expected.subarray(cell * 4, cell * 4 + 3)]}`);
+                    }
                 }
+                await closePage(opened, { what });
+            } finally {
+                if (real)
+                    await highDpi.close();
             }
-            await closePage(opened, { what: 'at a device scale factor of 2' });
-        } finally {
-            await highDpi.close();
         }
     });
 
@@ -891,7 +931,7 @@ describe('the page in headless Chromium', () => {
             assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'unavailable');
             const message = page.locator('#message');
             assert.match(await message.textContent(), /no WebAssembly/);
-            assert.ok(await message.isVisible());
+            assert.ok(await inSight(page, 'message'), 'the message is out of sight');
             const download = page.getByRole('button', { name: 'Download conicarr.arr' });
             assert.ok(await download.isDisabled());
             const looks = await page.evaluate(() => ['download', 'forward', 'texture', 'image-file'].map((id) =>
@@ -1026,6 +1066,29 @@ describe('what the page offers', () => {
         await closePage(opened);
     });
 
+    test('gives a paused flight a link that opens on the very frame seen, pixel for pixel', async () => {
+        const opened = await open({ url: `${server.origin}/?test&texture=plasma&forward=-37&turning=23` });
+        const { page } = opened;
+        await page.waitForFunction(() => tunnelPage.place().frames > 30, null, { polling: 20 });
+        assert.ok(!new URL(await page.locator('#link').evaluate((a) => a.href)).searchParams.has('turn'),
+            'the link of a flight names a place it has left');
+        await page.getByRole('button', { name: 'Pause' }).click();
+        // The frame the pause draws, then one more.
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        const place = await page.evaluate(() => tunnelPage.place());
+        const link = new URL(await page.locator('#link').evaluate((a) => a.href));
+        assert.deepEqual([link.searchParams.get('turn'), link.searchParams.get('move')], [String(place.turn), String(place.move)]);
+        assert.notDeepEqual([place.turn, place.move], [0, 0], 'the flight never left its start');
+        const seen = await canvasPixels(page);
+        await closePage(opened);
+
+        const reopened = await open({ url: `${link}&test` });
+        await reopened.page.waitForFunction(() => tunnelPage.place().frames > 0, null, { polling: 20 });
+        const shown = await canvasPixels(reopened.page);
+        assert.ok(shown.equals(seen), 'the link opened on another frame');
+        await closePage(reopened, { what: 'opened on a paused frame' });
+    });
+
     test('gives a link that reopens the page as set in a fresh page, and says what it cannot carry', async () => {
         const opened = await open({ url: `${server.origin}/?test` });
         const { page } = opened;
@@ -1062,6 +1125,115 @@ describe('what the page offers', () => {
         await closePage(odd);
     });
 
+    // Each kind of control, clicked: the tunnel's keys then act, and the
+    // control itself takes none of them.
+    const clickedControls = [
+        { what: 'the fog checkbox', query: '#fog', value: (node) => node.checked },
+        { what: 'the forward slider', query: '#forward', value: (node) => node.value },
+        { what: 'the turning slider', query: '#turning', value: (node) => node.value },
+        { what: 'the texture list', query: '#texture', value: (node) => node.value },
+        { what: 'the download button', query: '#download-header', value: () => '' },
+        { what: 'the record length list', query: '#record-seconds', value: (node) => node.value },
+    ];
+    test('gives the keys back to the tunnel after a pointer click on a control; one reached with Tab keeps its own', async () => {
+        const opened = await open({ frames: true, viewport: { width: 1000, height: 800 } });
+        const { page } = opened;
+        page.on('download', () => {});
+        const speeds = async () => Object.values(await settingsOf(page)).slice(0, 2);
+        for (const { what, query, value } of clickedControls) {
+            const control = page.locator(query);
+            await control.click();
+            if (query.startsWith('#record') || query === '#texture')
+                await page.keyboard.press('Escape');  // the list's popup closes; the focus stays
+            assert.equal(await page.evaluate(() => document.activeElement.id), query.slice(1), `${what}: not focused by the click`);
+            // A click on a slider sets it where it lands.
+            const [forward, turning] = await speeds();
+            const paused = (await settingsOf(page)).paused;
+            await page.keyboard.press('ArrowUp');
+            await page.keyboard.press('ArrowLeft');
+            assert.deepEqual(await speeds(), [forward + 4, turning - 4], `${what}: the arrows did not reach the tunnel`);
+            const before = await control.evaluate(value);
+            await page.keyboard.press('Space');
+            assert.equal((await settingsOf(page)).paused, !paused, `${what}: the space bar did not pause once`);
+            assert.equal(await control.evaluate(value), before, `${what}: the space bar changed the control`);
+            await page.keyboard.press('r');
+            assert.deepEqual(await speeds(), [48, 16], `${what}: R did not reset`);
+            if ((await settingsOf(page)).paused)
+                await page.keyboard.press('Space');
+        }
+        // F goes fullscreen after a click on the checkbox.
+        await page.locator('#fog').click();
+        await Promise.all([
+            page.evaluate(() => new Promise((done) => document.addEventListener('fullscreenchange', done, { once: true }))),
+            page.keyboard.press('f'),
+        ]);
+        assert.ok(await page.evaluate(() => document.fullscreenElement), 'F after a click on the checkbox');
+        await page.evaluate(() => document.exitFullscreen());
+        // Reached with Tab from a clicked slider, the next slider keeps its
+        // arrow keys.
+        await page.locator('#forward').click();
+        const forward = await page.locator('#forward').inputValue();
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'turning');
+        await page.keyboard.press('ArrowLeft');
+        assert.equal(await page.locator('#turning').inputValue(), '15', 'the slider reached with Tab lost its keys');
+        assert.equal(await page.locator('#forward').inputValue(), forward);
+        await closePage(opened);
+    });
+
+    test('steers by hand: a drag turns and sets the forward speed, the wheel and a pinch the forward speed', async () => {
+        const speeds = async (page) => Object.values(await settingsOf(page)).slice(0, 2);
+        const centre = async (page) => {
+            const box = await page.locator('#view').boundingBox();
+            return [box.x + box.width / 2, box.y + box.height / 2];
+        };
+        const shown = (page, id) => page.locator(`#${id}`).isVisible();
+        // A mouse: two CSS pixels a unit of speed, from where the drag began.
+        const opened = await open({ frames: true });
+        const { page } = opened;
+        const [x, y] = await centre(page);
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.move(x + 40, y - 20, { steps: 5 });
+        await page.mouse.up();
+        assert.deepEqual(await speeds(page), [58, 36], 'a drag 40 px right and 20 px up');
+        await page.mouse.move(x - 10, y);
+        await page.mouse.down();
+        await page.mouse.move(x - 10, y + 400, { steps: 4 });
+        await page.mouse.up();
+        assert.deepEqual(await speeds(page), [-80, 36], 'a drag down past the slowest');
+        await page.mouse.move(x, y);
+        await page.mouse.wheel(0, -100);
+        await page.waitForFunction(() => tunnelPage.settings().forward === -76, null, { polling: 20 });
+        await page.mouse.wheel(0, 100);
+        await page.waitForFunction(() => tunnelPage.settings().forward === -80, null, { polling: 20 });
+        assert.deepEqual([await shown(page, 'keys'), await shown(page, 'gestures')], [true, false], 'a mouse is shown the keys');
+        await closePage(opened);
+
+        // A phone: a finger drags, two pinch; the page lists the gestures
+        // and does not scroll under them.
+        const phone = await open({ frames: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+            hasTouch: true });
+        const touch = await phone.context.newCDPSession(phone.page);
+        const fingers = (type, points) => touch.send('Input.dispatchTouchEvent',
+            { type, touchPoints: points.map(([px, py], id) => ({ x: px, y: py, id })) });
+        const [tx, ty] = await centre(phone.page);
+        await fingers('touchStart', [[tx - 25, ty], [tx + 25, ty]]);
+        for (let step = 1; step <= 4; ++step)
+            await fingers('touchMove', [[tx - 25 - 5 * step, ty], [tx + 25 + 5 * step, ty]]);
+        await fingers('touchEnd', []);
+        assert.deepEqual(await speeds(phone.page), [68, 16], 'a pinch spread from 50 px to 90 px');
+        await fingers('touchStart', [[tx, ty]]);
+        for (let step = 1; step <= 3; ++step)
+            await fingers('touchMove', [[tx + 10 * step, ty + 6 * step]]);
+        await fingers('touchEnd', []);
+        assert.deepEqual(await speeds(phone.page), [59, 31], 'a finger 30 px right and 18 px down');
+        assert.equal(await phone.page.evaluate(() => scrollY), 0, 'the page scrolled under the finger');
+        assert.deepEqual([await shown(phone.page, 'keys'), await shown(phone.page, 'gestures')], [false, true],
+            'a touch screen is shown the keys, not the gestures');
+        await closePage(phone, { what: 'on a phone with touch' });
+    });
+
     test('takes keys for the speeds and a reset, but not while a list or field has the focus', async () => {
         const opened = await open({ frames: true });
         const { page } = opened;
@@ -1094,6 +1266,77 @@ describe('what the page offers', () => {
         assert.deepEqual(await speeds(), [48, 16], 'a key reached the page from a focused list');
         assert.match((await textOf(page, 'keys')).replace(/\s+/g, ' '), /F for fullscreen.*↑ ↓ the forward speed.*← → the turning speed.*R both speeds/);
         await closePage(opened);
+    });
+
+    // The XOR texture the canvas loop makes, as RGBA bytes.
+    const xorTexture = Buffer.alloc(256 * 256 * 4);
+    for (let texel = 0; texel < 65536; ++texel) {
+        const shade = (texel & 255) ^ (texel >> 8);
+        xorTexture.set([shade, shade, shade, 255], texel * 4);
+    }
+    test('gives code to copy: a canvas loop that draws the page\'s frame, and a C loop over conicarr.h that draws drawTunnel\'s', async () => {
+        const opened = await open();
+        const { page, context } = opened;
+        await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
+        const code = {};
+        for (const [id, label] of [['code-js', 'Copy the canvas loop'], ['code-c', 'Copy the C loop']]) {
+            code[id] = await textOf(page, id);
+            await page.getByRole('button', { name: label }).click();
+            assert.equal(await page.evaluate(() => navigator.clipboard.readText()), code[id], `${label}: not what the block shows`);
+            assert.match(await textOf(page, 'message'), /^Copied/);
+        }
+
+        // The canvas loop as it stands, in a page of its own with conicarr.arr
+        // beside it, stopped after its first frame: the page's frame at the
+        // start, with its texture, unfogged.
+        await setTexture(page, xorTexture);
+        await page.evaluate(() => tunnelPage.showAt(0, 0));
+        const pageFrame = await canvasPixels(page);
+        const header = (await downloadBy(page, () => page.getByRole('button', { name: 'Download conicarr.h' }).click())).bytes;
+        await closePage(opened);
+        const loop = await open({ url: `${server.origin}/code-to-copy.html`, initScripts: [() => {
+            window.requestAnimationFrame = () => 0;
+        }], beforeGoto: async (own) => {
+            await own.route('**/code-to-copy.html', (route) => route.fulfill({ contentType: 'text/html',
+                body: `<!doctype html><html lang="en"><title>loop</title><main><h1>The canvas loop</h1>` +
+                    `<canvas width="320" height="200"></canvas></main>` +
+                    `<script type="module">${code['code-js']}\ndocument.documentElement.dataset.state = 'drawn';</script></html>` }));
+            await own.route('**/conicarr.arr', (route) => route.fulfill({ body: conicarrFile }));
+        } });
+        await loop.page.waitForFunction(() => document.documentElement.dataset.state === 'drawn', null, { polling: 20 });
+        const drawn = Buffer.from(await loop.page.evaluate(() =>
+            [...document.querySelector('canvas').getContext('2d').getImageData(0, 0, 320, 200).data]));
+        assertSameFrame(drawn, pageFrame, 'the canvas loop\'s frame');
+        assertSameFrame(pageFrame, nativeFrame(join(work, 'conicarr.arr'), xorTexture, 0, 0, 2), 'the page\'s frame');
+        await closePage(loop, { what: 'the canvas loop\'s own page' });
+
+        // The C loop, compiled against the conicarr.h downloaded, one frame
+        // into a buffer, against the library's drawTunnel.
+        const folder = mkdtempSync(join(work, 'c-loop-'));
+        writeFileSync(join(folder, 'conicarr.h'), header);
+        writeFileSync(join(folder, 'frame.c'), [
+            '#include <stdio.h>',
+            '#include <stdlib.h>',
+            code['code-c'],
+            'static uint32_t texture[256 * 256];',
+            'static uint32_t frame[200][320];',
+            'int main(int argc, char** argv)',
+            '{',
+            '    FILE* in = fopen(argv[1], "rb");',
+            '    if (argc != 5 || !in || fread(texture, sizeof texture, 1, in) != 1)',
+            '        return 2;',
+            '    draw_frame(frame, texture, atoi(argv[2]), atoi(argv[3]));',
+            '    FILE* out = fopen(argv[4], "wb");',
+            '    return out && fwrite(frame, sizeof frame, 1, out) == 1 && fclose(out) == 0 ? 0 : 1;',
+            '}',
+            ''].join('\n'));
+        execFileSync(process.env.CC ?? 'cc', ['-std=c99', '-O2', '-Wall', '-Wextra', '-Werror', '-o', join(folder, 'frame'),
+            join(folder, 'frame.c')]);
+        const texture = seededTexture(31);
+        writeFileSync(join(folder, 'texture.rgba'), texture);
+        execFileSync(join(folder, 'frame'), [join(folder, 'texture.rgba'), '77', '201', join(folder, 'frame.rgba')]);
+        assertSameFrame(readFileSync(join(folder, 'frame.rgba')), nativeFrame(join(work, 'conicarr.arr'), texture, 77, 201, 2),
+            'the C loop\'s frame');
     });
 
     test('saves conicarr.h with the exact tables as two named C arrays and their CRCs', async () => {
@@ -1192,6 +1435,39 @@ describe('what the page offers', () => {
         const without = await open({ initScripts: [() => delete window.MediaRecorder] });
         assert.equal(await without.page.getByRole('button', { name: /^Record/ }).count(), 0, 'a record button without MediaRecorder');
         await closePage(without, { what: 'without MediaRecorder' });
+    });
+
+    test('installs from the served folder and, once visited, builds the tables and flies with its server gone', async () => {
+        const own = await serveFolder(pageFolder);
+        let stopped = false;
+        try {
+            const opened = await openPage(browser, `${own.origin}/?test`, { route: false });
+            const { page } = opened;
+            const manifest = await page.evaluate(async () => {
+                const link = document.querySelector('link[rel="manifest"]');
+                return (await fetch(link.href)).json();
+            });
+            assert.equal(manifest.start_url, './');
+            assert.equal(manifest.display, 'standalone');
+            assert.ok(manifest.icons.length && manifest.name, 'the manifest has no name or icon');
+            // Visited once: the worker has the page's files and serves them.
+            await page.waitForFunction(() => navigator.serviceWorker.controller, null, { polling: 50, timeout: 10000 });
+            await own.close();
+            stopped = true;
+            assert.equal(await page.evaluate(() => fetch('/tunnel.js', { cache: 'no-store' }).then(() => 'served', () => 'refused')), 'served',
+                'the worker does not answer for the page');
+            await page.reload();
+            await page.waitForFunction(() => document.documentElement.dataset.state === 'ready', null, { polling: 20, timeout: 10000 });
+            assert.match(await textOf(page, 'tables-info'), /angle CRC 0xD0C023BD, depth CRC 0xB330B699/);
+            const frames = await page.evaluate(() => tunnelPage.place().frames);
+            await page.waitForFunction((n) => tunnelPage.place().frames > n + 20, frames, { polling: 20 });
+            const { move } = await page.evaluate(() => tunnelPage.place());
+            await page.waitForFunction((was) => tunnelPage.place().move !== was, move, { polling: 20 });
+            await closePage(opened, { what: 'offline, from the worker' });
+        } finally {
+            if (!stopped)
+                await own.close();
+        }
     });
 
     test('gives a plain visit no test handle and writes nothing to the document while it flies', async () => {
