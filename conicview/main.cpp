@@ -28,26 +28,31 @@ constexpr int maxScale = 8;
 
 constexpr const char* usageLine = "usage: conicview [-o DIR] [--scale N] [--animate [--frames N]] [FILE]\n";
 
-// The help; a build without giflib says that the animation's options need it.
+// The help; a build without giflib says, under each of the animation's
+// options, that it needs it.
 std::string usageText()
 {
     const char* const needsGiflib = haveAnimation ? ""
                                                   : "               needs giflib (libgif-dev): not in this build\n";
-    return std::string(usageLine) +
-           "Reads a conic array file (FILE, default conicarr.arr; - for standard input)\n"
-           "and writes pictures of it into DIR (default: the current directory):\n"
-           "  conic-angle.png   the angle table as a colour wheel\n"
-           "  conic-depth.png   the depth table, dark near the centre, light far out\n"
-           "  conic-tunnel.png  one frame of the tunnel effect the tables draw\n"
-           "  conic-tunnel.gif  with --animate: the tunnel moving, looped\n"
-           "options:\n"
-           "  -o DIR       write the pictures into DIR\n"
-           "  --scale N    enlarge each picture N times, 1 to 8 (default 2)\n"
-           "  --animate    also write conic-tunnel.gif\n" +
-           needsGiflib + "  --frames N   frames of the animation: 4, 8, 16, 32, 64, 128 or 256 (default 32)\n" +
-           needsGiflib +
-           "  -h, --help   show this help\n"
-           "  --version    show the version\n";
+    std::string text = usageLine;
+    text +=
+        "Reads a conic array file (FILE, default conicarr.arr; - for standard input)\n"
+        "and writes pictures of it into DIR (default: the current directory):\n"
+        "  conic-angle.png   the angle table as a colour wheel\n"
+        "  conic-depth.png   the depth table, dark near the centre, light far out\n"
+        "  conic-tunnel.png  one frame of the tunnel effect the tables draw\n"
+        "  conic-tunnel.gif  with --animate: the tunnel moving, looped\n"
+        "options:\n"
+        "  -o DIR       write the pictures into DIR\n"
+        "  --scale N    enlarge each picture N times, 1 to 8 (default 2)\n"
+        "  --animate    also write conic-tunnel.gif\n";
+    text += needsGiflib;
+    text += "  --frames N   frames of the animation: 4, 8, 16, 32, 64, 128 or 256 (default 32)\n";
+    text += needsGiflib;
+    text +=
+        "  -h, --help   show this help\n"
+        "  --version    show the version\n";
+    return text;
 }
 
 struct Options {
