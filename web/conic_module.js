@@ -1,6 +1,7 @@
 // The WebAssembly module behind plain functions: the tables, the texture,
 // the fog's shades and the frame as views of its memory, which never grows,
-// so the views stay valid. Nothing else in the page touches the exports.
+// so the views stay valid; the library's textures and its way of making a
+// picture into one. Nothing else in the page touches the exports.
 
 // The sizes of the module's buffers, which the rest of the page takes from
 // here: the cells of a table, the array file's two tables, the texture.
@@ -63,5 +64,17 @@ export async function loadTunnelModule() {
             return wasm._conic_web_open(size) === 0 ? '' : text(wasm._conic_web_message());
         },
         showBuilt: () => wasm._conic_web_show_built(),
+        // The library's textures by name, in its order; one made into the
+        // texture drawn.
+        textureNames: Array.from({ length: wasm._conic_web_texture_kinds() },
+            (_, kind) => text(wasm._conic_web_texture_name(kind))),
+        makeTexture: (kind) => wasm._conic_web_make_texture(kind) === 1,
+        // A decoded picture's RGBA bytes, at most pictureSide a side, made
+        // into the texture drawn by the library's nearest-pixel rule.
+        pictureSide: wasm._conic_web_picture_side(),
+        textureFromPicture(rgba, width, height) {
+            heap.set(rgba, wasm._conic_web_picture());
+            return wasm._conic_web_texture_from_picture(width, height) === 1;
+        },
     };
 }

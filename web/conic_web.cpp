@@ -10,6 +10,7 @@
 #include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
 #include <conicarr/tunnel_renderer.h>
+#include <conicarr/tunnel_textures.h>
 
 #include <cstdint>
 
@@ -19,6 +20,10 @@ namespace {
 
 static_assert(sizeof(conicarr::ConicTables) == conicarr::conicArrayBytes,
               "an array file's bytes are the tables as they lie in memory");
+
+// The largest picture, in pixels a side, that the page hands over whole to
+// be made into a texture; the page shrinks a larger one to fit first.
+constexpr int pictureSide = 1024;
 
 // built: the tables made at load, the only ones ever downloaded. shown: the
 // ones drawn, built or opened. opened: an opened file's first bytes, as many
@@ -31,6 +36,7 @@ struct PageBuffers {
     std::uint32_t texture[conicarr::textureSide * conicarr::textureSide];  // RGBA bytes, row 0 first
     std::uint32_t frame[conicarr::screenColumns * conicarr::screenRows];   // RGBA bytes, row 0 first
     std::uint8_t shadeOfDepth[256];                                        // the fog: a shade for every depth
+    std::uint8_t picture[pictureSide * pictureSide * 4];                   // a decoded picture, RGBA bytes
     conicarr::ArrayFileMessage message;
 };
 
@@ -40,10 +46,44 @@ PageBuffers page;
 
 extern "C" {
 
+// The tables built, shown, and the fog's shades made.
 EMSCRIPTEN_KEEPALIVE void conic_web_build()
 {
     conicarr::buildConicTables(page.built);
     page.shown = page.built;
+    conicarr::makeFogShades(page.shadeOfDepth);
+}
+
+// The library's textures, numbered as TextureKind numbers them: how many,
+// each one's name, and one made into the texture drawn.
+EMSCRIPTEN_KEEPALIVE int conic_web_texture_kinds()
+{
+    return conicarr::textureKindCount;
+}
+EMSCRIPTEN_KEEPALIVE const char* conic_web_texture_name(int kind)
+{
+    return conicarr::textureName(static_cast<conicarr::TextureKind>(kind));
+}
+EMSCRIPTEN_KEEPALIVE int conic_web_make_texture(int kind)
+{
+    return conicarr::makeTexture(static_cast<conicarr::TextureKind>(kind), page.texture) ? 1 : 0;
+}
+
+// A picture of width x height pixels, at most pictureSide each, already in
+// the picture's bytes row after row, made into the texture drawn.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* conic_web_picture()
+{
+    return page.picture;
+}
+EMSCRIPTEN_KEEPALIVE int conic_web_picture_side()
+{
+    return pictureSide;
+}
+EMSCRIPTEN_KEEPALIVE int conic_web_texture_from_picture(int width, int height)
+{
+    if (width > pictureSide || height > pictureSide)
+        return 0;
+    return conicarr::textureFromPixels(page.picture, width, height, std::ptrdiff_t{width} * 4, page.texture) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const conicarr::ConicTables* conic_web_built_tables()

@@ -32,7 +32,7 @@ function replaceOnce(text, from, to, where) {
 }
 
 // The page's own modules, each after those it imports.
-const order = ['crc32.js', 'textures.js', 'conic_module.js', 'take_away.js', 'page_state.js', 'flight.js', 'page_view.js',
+const order = ['crc32.js', 'conic_module.js', 'take_away.js', 'page_state.js', 'flight.js', 'page_view.js',
     'page_files.js', 'page_controls.js', 'test_handle.js', 'tunnel.js'];
 const packed = gzipSync(readFileSync(wasmFile), { level: 9 }).toString('base64');
 const parts = [replaceOnce(readFileSync(moduleFile, 'utf8'), 'export default loadConicModule;', '', moduleFile).trim()];

@@ -6,7 +6,6 @@ import { element, showLink, state } from './page_state.js';
 import { addTextureChoice, openArray, showBuiltTables, useDroppedFile, useImage, useTexture } from './page_files.js';
 import { canvas, connectFullscreen, redraw, say, showControlsForAWhile, toggleFullscreen } from './page_view.js';
 import { canRecord, framePng, recordCanvas, tablesHeader } from './take_away.js';
-import { builtInTextures } from './textures.js';
 
 const speedKeyStep = 4;
 // A drag changes a speed by one for every this many CSS pixels, a pinch the
@@ -225,8 +224,8 @@ function connectKeys(speeds) {
 function connectLooks() {
     const { settings } = state;
     const select = element('texture');
-    for (const { id, name } of builtInTextures)
-        addTextureChoice(id, name);
+    for (const id of state.module.textureNames)
+        addTextureChoice(id, id === 'xor' ? 'XOR' : id[0].toUpperCase() + id.slice(1));
     select.value = settings.texture;
     useTexture(select.value);
     select.addEventListener('change', () => {

@@ -1,24 +1,23 @@
 // What the user brings: a built-in texture or an image of their own as the
 // texture, an array file's tables to fly through, and the way back to the
 // tables built here. The last choice of each kind wins.
-import { arrayBytes, textureSide } from './conic_module.js';
+import { arrayBytes } from './conic_module.js';
 import { element, showLink, state } from './page_state.js';
 import { describeTables, redraw, say, shortName } from './page_view.js';
-import { builtInTextures } from './textures.js';
 
-// A built-in texture is made when first shown: making all four at load
-// would hold up the first frame.
+// One of the library's textures, made by the module when chosen, or the
+// user's image, kept as the texture it became.
 export function useTexture(id) {
-    const builtIn = builtInTextures.find((made) => made.id === id);
-    if (builtIn && !state.textures.has(id))
-        state.textures.set(id, builtIn.make());
-    const rgba = state.textures.get(id);
-    if (!rgba)
-        return;
-    if (builtIn)
+    const kind = state.module.textureNames.indexOf(id);
+    if (kind >= 0) {
+        state.module.makeTexture(kind);
         state.settings.texture = id;
-    state.own.image = !builtIn;
-    state.module.texture.set(rgba);
+    } else if (state.textures.has(id)) {
+        state.module.texture.set(state.textures.get(id));
+    } else {
+        return;
+    }
+    state.own.image = kind < 0;
     showLink();
     redraw();
 }
@@ -44,18 +43,22 @@ async function decode(file) {
     }
 }
 
-// Any size the browser can decode, resampled to the texture's side over
-// black, so every texel is opaque.
+// Any size the browser can decode, made into a texture by the library: each
+// texel the pixel nearest its centre, laid over black. A picture larger than
+// the module takes is first shrunk by the browser to fit, smoothed.
 function showImage(file, bitmap) {
-    const side = new OffscreenCanvas(textureSide, textureSide);
-    const drawing = side.getContext('2d', { willReadFrequently: true });
-    drawing.fillStyle = '#000';
-    drawing.fillRect(0, 0, textureSide, textureSide);
+    const { module } = state;
+    const scale = Math.min(1, module.pictureSide / bitmap.width, module.pictureSide / bitmap.height);
+    const width = Math.max(1, Math.round(bitmap.width * scale));
+    const height = Math.max(1, Math.round(bitmap.height * scale));
+    const picture = new OffscreenCanvas(width, height);
+    const drawing = picture.getContext('2d', { willReadFrequently: true });
     drawing.imageSmoothingQuality = 'high';
-    drawing.drawImage(bitmap, 0, 0, textureSide, textureSide);
+    drawing.drawImage(bitmap, 0, 0, width, height);
     const size = `${bitmap.width} × ${bitmap.height}`;
     bitmap.close();
-    state.textures.set('image', new Uint8Array(drawing.getImageData(0, 0, textureSide, textureSide).data.buffer));
+    module.textureFromPicture(drawing.getImageData(0, 0, width, height).data, width, height);
+    state.textures.set('image', module.texture.slice());
     addTextureChoice('image', `Your image: ${shortName(file.name)} (${size})`);
     useTexture('image');
     say('');

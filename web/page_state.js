@@ -1,8 +1,6 @@
 // What the page is set to, and the link that carries it. The settings live
 // in state, and only there; the address holds them as a query, which the
 // page reads back at load.
-import { builtInTextures } from './textures.js';
-
 // Opened with ?test, the page gives scripts that drive it a handle.
 export const testing = new URLSearchParams(location.search).has('test');
 export const rowsPerDepthChoices = [1, 2, 4, 8];
@@ -12,7 +10,7 @@ export const element = (id) => document.getElementById(id);
 export const state = {
     // What the link carries. Texture rows per unit of depth: at 2 the
     // depth, 0 to 198, runs through the texture about one and a half times.
-    settings: { forward: 48, turning: 16, texture: builtInTextures[0].id, rowsPerDepth: 2, fog: true, paused: false },
+    settings: { forward: 48, turning: 16, texture: 'checkerboard', rowsPerDepth: 2, fog: true, paused: false },
     // The position is counted in 1/rate of a texel, where rate is the
     // display's frames a second: each frame adds the speed, a whole number,
     // so the texels stepped frame by frame are as even as whole texels
@@ -83,7 +81,7 @@ export function readLink(settings) {
     };
     speed('forward', element('forward'));
     speed('turning', element('turning'));
-    if (builtInTextures.some(({ id }) => id === query.get('texture')))
+    if (state.module.textureNames.includes(query.get('texture')))
         settings.texture = query.get('texture');
     const rowsPerDepth = Number(query.get('rows'));
     if (rowsPerDepthChoices.includes(rowsPerDepth))

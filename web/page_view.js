@@ -6,8 +6,6 @@ import { crc32, hex } from './crc32.js';
 import { advance, moving } from './flight.js';
 import { element, state, texel } from './page_state.js';
 
-// The fog's reach: from this depth on the texel shows as it is.
-const fogDepth = 150;
 // Names longer than this are cut in the middle, keeping the extension.
 const longestName = 40;
 const controlsIdleMs = 2500;
@@ -45,12 +43,6 @@ export function unavailable(reason) {
     say(reason, true);
     canvas.hidden = true;
 }
-
-// The fog darkens toward the centre, the tunnel's far end, where many cells
-// share a texel; from fogDepth on, each texel shows as it is. Off, the
-// frame is drawn without it.
-export const fogShades = () => Uint8Array.from({ length: 256 }, (_, depth) =>
-    Math.round(255 * Math.min(1, depth / fogDepth) ** 1.5));
 
 export function draw() {
     const { frame, timing, module } = state;

@@ -1,6 +1,7 @@
 // The page: builds the conic array in WebAssembly at load, then draws the
 // tunnel from it whenever it moves or changes. conic_module.js holds the
-// tables, the texture, the fog and the frame; page_state.js what the page is
+// tables, the textures, the fog (the library's, darkening toward the far
+// end, where many cells share a texel) and the frame; page_state.js what the page is
 // set to and the link; flight.js the motion; page_view.js the drawing, the
 // fitting, the messages and fullscreen; page_files.js the user's files;
 // page_controls.js the inputs, keys and drops; test_handle.js what tests
@@ -8,7 +9,7 @@
 import { columns, inOneFile, loadTunnelModule, missingWasm, rows } from './conic_module.js';
 import { connectControls, setPaused } from './page_controls.js';
 import { element, readLink, state, testing } from './page_state.js';
-import { describeTables, fogShades, redraw, say, unavailable, watchSize } from './page_view.js';
+import { describeTables, redraw, say, unavailable, watchSize } from './page_view.js';
 import { exposeHandle } from './test_handle.js';
 
 async function start() {
@@ -26,7 +27,6 @@ async function start() {
         return;
     }
     state.image = new ImageData(state.module.frame, columns, rows);
-    state.module.shades.set(fogShades());
 
     const started = performance.now();
     state.module.build();

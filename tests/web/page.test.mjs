@@ -65,16 +65,19 @@ const hex = (n) => '0x' + n.toString(16).toUpperCase().padStart(8, '0');
 // How far the tunnel went between two readings, mod 256, as -128 to 127.
 const stepOf = (from, to) => ((to - from + 384) % 256) - 128;
 
-// The native renderer's frame; with shades, fogged by them.
+// The native renderer's frame; with shades, fogged by them. A texture or
+// shades given as a string name the library's own: texture:NAME, fog.
 function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth, shades = null) {
     const textureFile = join(work, 'texture.rgba');
     const frameFile = join(work, 'frame.rgba');
     const shadesFile = join(work, 'shades');
-    writeFileSync(textureFile, texture);
-    if (shades)
+    if (typeof texture !== 'string')
+        writeFileSync(textureFile, texture);
+    if (shades && typeof shades !== 'string')
         writeFileSync(shadesFile, shades);
     execFileSync(join(nativeBuild, 'tests/tunnel_frame'),
-        [tablesFile, textureFile, turn, move, rowsPerDepth, 1, frameFile, ...(shades ? [shadesFile] : [])].map(String));
+        [tablesFile, typeof texture === 'string' ? texture : textureFile, turn, move, rowsPerDepth, 1, frameFile,
+            ...(shades ? [typeof shades === 'string' ? shades : shadesFile] : [])].map(String));
     return readFileSync(frameFile);
 }
 
@@ -740,7 +743,8 @@ describe('the page in headless Chromium', () => {
                 counted += 1;
             }
         }
-        assert.equal(counted, 4 * 8);
+        assert.equal(counted, textures.length * 8);
+        assert.ok(textures.includes('xor'), 'the XOR texture is not offered');
         await closePage(opened);
     });
 
@@ -1046,6 +1050,20 @@ describe('what the page offers', () => {
         const clear = await canvasPixels(page);
         assertSameFrame(clear, nativeFrame(join(work, 'conicarr.arr'), texture, 9, 40, 2), 'the frame without fog');
         assert.ok(!clear.equals(fogged), 'the fog changed nothing');
+        await closePage(opened);
+    });
+
+    test('offers the library\'s textures, XOR among them, and fogs them with the library\'s fog', async () => {
+        const opened = await open({ url: `${server.origin}/?test` });
+        const { page } = opened;
+        const names = await page.locator('#texture option').evaluateAll((options) => options.map((o) => o.value));
+        assert.deepEqual(names, ['checkerboard', 'bricks', 'rings', 'plasma', 'xor']);
+        for (const name of names) {
+            await page.getByLabel('Texture', { exact: true }).selectOption(name);
+            await page.evaluate(() => tunnelPage.showAt(45, 170));
+            assertSameFrame(await canvasPixels(page), nativeFrame(join(work, 'conicarr.arr'), `texture:${name}`, 45, 170, 2, 'fog'),
+                `the page's ${name}, fogged`);
+        }
         await closePage(opened);
     });
 

@@ -1,13 +1,15 @@
 // tunnel_frame TABLES TEXTURE TURN MOVE ROWS_PER_DEPTH SCALE OUTPUT [SHADES]:
 // the native renderer's frame for the browser tests to hold the page's
 // against. TABLES is an array file, read as every program reads one;
-// TEXTURE holds 256 x 256 RGBA texels, row 0 first; SHADES, if given, the
-// 256 bytes of a shade for each depth, for the fogged drawing; OUTPUT gets
-// the frame's RGBA pixels, 320 * SCALE per row, row 0 first.
+// TEXTURE holds 256 x 256 RGBA texels, row 0 first, or is texture:NAME, the
+// library's texture of that name; SHADES, if given, the 256 bytes of a
+// shade for each depth, for the fogged drawing, or fog, the library's fog;
+// OUTPUT gets the frame's RGBA pixels, 320 * SCALE per row, row 0 first.
 
 #include <conicarr/conic_array_file.h>
 #include <conicarr/conic_tables.h>
 #include <conicarr/tunnel_renderer.h>
+#include <conicarr/tunnel_textures.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -70,10 +72,19 @@ int main(int argc, char** argv)
         return fail(argv[1], conicarr::arrayFileMessage(loaded).text);
 
     std::vector<std::uint32_t> texture(conicarr::textureSide * conicarr::textureSide);
-    if (const char* reason = readExactly(argv[2], texture.data(), texture.size() * sizeof texture[0]))
+    const char* textureTag = "texture:";
+    conicarr::TextureKind kind{};
+    if (std::strncmp(argv[2], textureTag, std::strlen(textureTag)) == 0) {
+        if (!conicarr::findTexture(argv[2] + std::strlen(textureTag), kind))
+            return fail(argv[2], "no texture of that name");
+        conicarr::makeTexture(kind, texture.data());
+    } else if (const char* reason = readExactly(argv[2], texture.data(), texture.size() * sizeof texture[0])) {
         return fail(argv[2], reason);
+    }
     std::uint8_t shades[256];
-    if (argc == 9) {
+    if (argc == 9 && std::strcmp(argv[8], "fog") == 0) {
+        conicarr::makeFogShades(shades);
+    } else if (argc == 9) {
         if (const char* reason = readExactly(argv[8], shades, sizeof shades))
             return fail(argv[8], reason);
     }
