@@ -3,7 +3,7 @@
 // frame through the functions that own them.
 import { placeAt } from './flight.js';
 import { element, showLink, state } from './page_state.js';
-import { addTextureChoice, openArray, showBuiltTables, useDroppedFile, useImage, useTexture } from './page_files.js';
+import { addTextureChoice, mirrorImage, openArray, showBuiltTables, useDroppedFile, useImage, useTexture } from './page_files.js';
 import { canvas, connectFullscreen, redraw, say, showControlsForAWhile, toggleFullscreen } from './page_view.js';
 import { canRecord, framePng, recordCanvas, tablesHeader } from './take_away.js';
 
@@ -251,6 +251,7 @@ function connectLooks() {
 // The file pickers and the buttons that save files; a press clears the last
 // message.
 function connectFiles() {
+    element('image-mirror').addEventListener('change', mirrorImage);
     element('image-file').addEventListener('change', (event) => {
         if (event.target.files.length)
             useImage(event.target.files[0]);

@@ -43,22 +43,52 @@ async function decode(file) {
     }
 }
 
-// Any size the browser can decode, made into a texture by the library: each
-// texel the pixel nearest its centre, laid over black. A picture larger than
-// the module takes is first shrunk by the browser to fit, smoothed.
-function showImage(file, bitmap) {
-    const { module } = state;
-    const scale = Math.min(1, module.pictureSide / bitmap.width, module.pictureSide / bitmap.height);
+// The user's picture as the module takes it: as it is, or mirrored into
+// four (itself, then flipped to its right, below, and both), whose edges
+// meet their opposites, so that it tiles round and along the tunnel without
+// a seam. A picture larger than the module takes is shrunk to fit by the
+// browser first, smoothed.
+function pictureOf(bitmap, mirrored) {
+    const copies = mirrored ? 2 : 1;
+    const side = state.module.pictureSide / copies;
+    const scale = Math.min(1, side / bitmap.width, side / bitmap.height);
     const width = Math.max(1, Math.round(bitmap.width * scale));
     const height = Math.max(1, Math.round(bitmap.height * scale));
-    const picture = new OffscreenCanvas(width, height);
+    const picture = new OffscreenCanvas(width * copies, height * copies);
     const drawing = picture.getContext('2d', { willReadFrequently: true });
     drawing.imageSmoothingQuality = 'high';
-    drawing.drawImage(bitmap, 0, 0, width, height);
+    for (let across = 0; across < copies; ++across) {
+        for (let down = 0; down < copies; ++down) {
+            drawing.setTransform(across ? -1 : 1, 0, 0, down ? -1 : 1, across * 2 * width, down * 2 * height);
+            drawing.drawImage(bitmap, 0, 0, width, height);
+        }
+    }
+    return drawing.getImageData(0, 0, picture.width, picture.height);
+}
+
+// Made into a texture by the library: each texel the pixel nearest its
+// centre, laid over black.
+function makeImageTexture() {
+    const picture = pictureOf(state.picture, element('image-mirror').checked);
+    state.module.textureFromPicture(picture.data, picture.width, picture.height);
+    state.textures.set('image', state.module.texture.slice());
+}
+
+export function mirrorImage() {
+    if (!state.picture)
+        return;
+    makeImageTexture();
+    if (element('texture').value === 'image')
+        useTexture('image');
+}
+
+// Any size the browser can decode; the picture is kept, to be made again
+// when mirrored or not.
+function showImage(file, bitmap) {
     const size = `${bitmap.width} × ${bitmap.height}`;
-    bitmap.close();
-    module.textureFromPicture(drawing.getImageData(0, 0, width, height).data, width, height);
-    state.textures.set('image', module.texture.slice());
+    state.picture?.close();
+    state.picture = bitmap;
+    makeImageTexture();
     addTextureChoice('image', `Your image: ${shortName(file.name)} (${size})`);
     useTexture('image');
     say('');

@@ -27,6 +27,8 @@ export const state = {
     textures: new Map(),
     module: null,
     image: null,
+    // The user's picture, decoded, kept to be made into a texture again.
+    picture: null,
     builtCrcs: '',
     lastDownload: null,
     idleTimer: 0,

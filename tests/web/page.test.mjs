@@ -423,6 +423,38 @@ describe('the page in headless Chromium', () => {
         };
     }
 
+    test('mirrors an image to tile without a seam, and back', async () => {
+        const opened = await open();
+        const { page } = opened;
+        const [left, right] = [[200, 40, 10], [20, 90, 230]];
+        await page.getByLabel('Your own image as the texture').setInputFiles({ name: 'halves.png', mimeType: 'image/png',
+            buffer: makePng(48, 20, (x) => (x < 24 ? left : right)) });
+        await page.waitForFunction(() => document.getElementById('texture').value === 'image', null, { polling: 20 });
+        // Texture columns well inside each quarter: plain, the halves; mirrored,
+        // the picture then its mirror image, the first column and the last
+        // alike.
+        const quarters = async () => {
+            await page.evaluate(() => tunnelPage.showAt(0, 0));
+            const shown = await canvasPixels(page);
+            const seen = [new Set(), new Set(), new Set(), new Set()];
+            for (let cell = 0; cell < tableCells; ++cell) {
+                const column = angleAt(cell);
+                if (column % 64 >= 4 && column % 64 < 60)
+                    seen[column >> 6].add(shown.subarray(cell * 4, cell * 4 + 3).join());
+            }
+            return seen.map((colours) => [...colours].join(' / '));
+        };
+        assert.deepEqual(await quarters(), [left, left, right, right].map(String), 'the image as it is');
+        await page.getByLabel('Mirrored to tile without a seam').check();
+        assert.deepEqual(await quarters(), [left, right, right, left].map(String), 'the image mirrored');
+        await page.getByLabel('Texture', { exact: true }).selectOption('bricks');
+        await page.getByLabel('Mirrored to tile without a seam').uncheck();
+        assert.equal(await page.locator('#texture').inputValue(), 'bricks', 'mirroring chose the image again');
+        await page.getByLabel('Texture', { exact: true }).selectOption('image');
+        assert.deepEqual(await quarters(), [left, left, right, right].map(String), 'the image no longer mirrored');
+        await closePage(opened);
+    });
+
     test('takes the last choice, however long an earlier image takes to decode', async () => {
         const colourPng = (rgb) => makePng(64, 64, () => rgb);
         const opened = await open({ initScripts: [slowDecodes] });
