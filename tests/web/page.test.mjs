@@ -136,11 +136,16 @@ describe('the page in headless Chromium', () => {
         const downloaded = await downloadBy(page, () => page.getByRole('button', { name: 'Download conicarr.arr' }).click());
         assert.equal(downloaded.name, 'conicarr.arr');
         assert.ok(downloaded.bytes.equals(conicarrFile), 'the download differs from conicarr.arr');
+        const preloaded = await page.evaluate(() => [...document.querySelectorAll('link[rel="modulepreload"]')]
+            .map((link) => new URL(link.href).pathname.slice(1)));
         await closePage(opened);
 
-        // The page asked for its own files and nothing else.
+        // The page asked for its own files and nothing else, every script
+        // but the first and the worker asked for at once.
         const own = new Set(['/', ...readdirSync(pageFolder).map((name) => `/${name}`)]);
         assert.deepEqual(server.requested.filter((path) => !own.has(path)), []);
+        const scripts = readdirSync(pageFolder).filter((name) => name.endsWith('.js') && !['tunnel.js', 'service_worker.js'].includes(name));
+        assert.deepEqual(preloaded.sort(), scripts.sort(), 'the modules asked for at once are not the page\'s');
     });
 
     // The frame is the 320 x 200 cells, shown enlarged by the largest whole
