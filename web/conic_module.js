@@ -56,7 +56,9 @@ export async function loadTunnelModule() {
         texture: view(wasm._conic_web_texture(), textureBytes),
         shades: view(wasm._conic_web_shades(), 256),
         frame: new Uint8ClampedArray(heap.buffer, wasm._conic_web_frame(), tableCells * 4),
-        draw: (turn, move, rowsPerDepth, fogged) => wasm._conic_web_draw(turn, move, rowsPerDepth, fogged ? 1 : 0),
+        // The frame at a view: where it looks, the texture rows per depth,
+        // fogged or not.
+        draw: ({ turn, move, rowsPerDepth, fog }) => wasm._conic_web_draw(turn, move, rowsPerDepth, fog ? 1 : 0),
         // An array file's first bytes and its size: '' when its tables are
         // the ones shown now, else why they are not, in the library's words.
         open(bytes, size) {

@@ -49,7 +49,7 @@ export function draw() {
     const turn = texel(state.motion.turn);
     const move = texel(state.motion.move);
     const started = performance.now();
-    module.draw(turn, move, state.settings.rowsPerDepth, state.settings.fog);
+    module.draw({ turn, move, rowsPerDepth: state.settings.rowsPerDepth, fog: state.settings.fog });
     const drawn = performance.now();
     context.putImageData(state.image, 0, 0);
     timing.drawing += drawn - started;
