@@ -103,27 +103,29 @@ void drawWith(benchmark::State& state, const TunnelPath* path, Form form)
     switch (form) {
     case Form::texels32:
         frames<std::uint32_t>(state, scale, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
-            path ? drawFrameWith(*path, tables, t.texels32.data(), view, FrameScale{scale}, pixels, pitch)
+            path ? drawFrameWith(*path, texels32Form, tables, t.texels32.data(), nullptr, view, FrameScale{scale},
+                                 pixels, pitch)
                  : drawTunnel(tables, t.texels32.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;
     case Form::texels8:
         frames<std::uint8_t>(state, scale, [&](const TunnelView& view, std::uint8_t* pixels, RowPitch pitch, auto) {
-            path ? drawFrameWith(*path, tables, t.texels8.data(), view, FrameScale{scale}, pixels, pitch)
+            path ? drawFrameWith(*path, texels8Form, tables, t.texels8.data(), nullptr, view, FrameScale{scale}, pixels,
+                                 pitch)
                  : drawTunnel(tables, t.texels8.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;
     case Form::shaded8:
         frames<std::uint8_t>(state, scale, [&](const TunnelView& view, std::uint8_t* pixels, RowPitch pitch, auto) {
-            path ? drawFrameWith(*path, tables, t.texels8.data(), t.shades.data(), view, FrameScale{scale}, pixels,
-                                 pitch)
+            path ? drawFrameWith(*path, shaded8Form, tables, t.texels8.data(), t.shades.data(), view, FrameScale{scale},
+                                 pixels, pitch)
                  : drawTunnel(tables, t.texels8.data(), t.shades.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;
     case Form::fogged32:
         frames<std::uint32_t>(state, scale, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
-            path ? drawFrameWith(*path, tables, t.texels32.data(), t.shadeOfDepth.data(), view, FrameScale{scale},
-                                 pixels, pitch)
+            path ? drawFrameWith(*path, fogged32Form, tables, t.texels32.data(), t.shadeOfDepth.data(), view,
+                                 FrameScale{scale}, pixels, pitch)
                  : drawTunnel(tables, t.texels32.data(), t.shadeOfDepth.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;

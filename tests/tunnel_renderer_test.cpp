@@ -129,7 +129,7 @@ TEST(DrawTunnel, ThirtyTwoBitTexelsFollowTheRule)
     checkCases(
         std::uint32_t{0xDEADBEEF},
         [&](const TunnelPath& path, const TunnelView& view, FrameScale scale, std::uint32_t* pixels, RowPitch pitch) {
-            return drawFrameWith(path, t, texture.data(), view, scale, pixels, pitch);
+            return drawFrameWith(path, texels32Form, t, texture.data(), nullptr, view, scale, pixels, pitch);
         },
         [&](const TunnelView& view, int x, int y) { return texture[texelAt(t, view, x, y)]; });
 }
@@ -144,7 +144,7 @@ TEST(DrawTunnel, EightBitTexelsFollowTheRule)
     checkCases(
         std::uint8_t{255},
         [&](const TunnelPath& path, const TunnelView& view, FrameScale scale, std::uint8_t* pixels, RowPitch pitch) {
-            return drawFrameWith(path, t, texture.data(), view, scale, pixels, pitch);
+            return drawFrameWith(path, texels8Form, t, texture.data(), nullptr, view, scale, pixels, pitch);
         },
         [&](const TunnelView& view, int x, int y) { return texture[texelAt(t, view, x, y)]; });
 }
@@ -164,7 +164,7 @@ TEST(DrawTunnel, ShadedEightBitTexelsTakeTheirCellsDepth)
     checkCases(
         std::uint8_t{255},
         [&](const TunnelPath& path, const TunnelView& view, FrameScale scale, std::uint8_t* pixels, RowPitch pitch) {
-            return drawFrameWith(path, t, texture.data(), shades.data(), view, scale, pixels, pitch);
+            return drawFrameWith(path, shaded8Form, t, texture.data(), shades.data(), view, scale, pixels, pitch);
         },
         [&](const TunnelView& view, int x, int y) {
             return shades[t.depth[cellIndex(x, y)] * 256u + texture[texelAt(t, view, x, y)]];
@@ -192,7 +192,8 @@ TEST(DrawTunnel, FoggedThirtyTwoBitTexelsTakeTheirCellsDepth)
     checkCases(
         std::uint32_t{0xDEADBEEF},
         [&](const TunnelPath& path, const TunnelView& view, FrameScale scale, std::uint32_t* pixels, RowPitch pitch) {
-            return drawFrameWith(path, t, texture.data(), shadeOfDepth.data(), view, scale, pixels, pitch);
+            return drawFrameWith(path, fogged32Form, t, texture.data(), shadeOfDepth.data(), view, scale, pixels,
+                                 pitch);
         },
         [&](const TunnelView& view, int x, int y) {
             return fogged(texture[texelAt(t, view, x, y)], shadeOfDepth[t.depth[cellIndex(x, y)]]);
@@ -221,8 +222,8 @@ TEST(DrawTunnel, FogScalesEveryByteByEveryShadeExactly)
             std::vector<std::uint8_t> shadeOfDepth(256);
             for (unsigned d = 0; d < 256; ++d)
                 shadeOfDepth[d] = static_cast<std::uint8_t>(std::min(d + offset, 255u));
-            ASSERT_TRUE(drawFrameWith(*path, tables, texture.data(), shadeOfDepth.data(), TunnelView{}, FrameScale{1},
-                                      pixels.data(), RowPitch{screenColumns * 4}));
+            ASSERT_TRUE(drawFrameWith(*path, fogged32Form, tables, texture.data(), shadeOfDepth.data(), TunnelView{},
+                                      FrameScale{1}, pixels.data(), RowPitch{screenColumns * 4}));
             int wrong = 0;
             for (std::size_t i = 0; i < tableCells && wrong < 5; ++i) {
                 const std::uint32_t want = fogged(texture[i], shadeOfDepth[i / 256]);
@@ -281,6 +282,45 @@ TEST(DrawTunnel, DrawsNothingForAScaleOrPitchWithNoFrame)
                                 pixels32.data(), RowPitch{r.pitch32}));
         EXPECT_EQ(pixels32, std::vector<std::uint32_t>(pixels32.size(), 1));
         EXPECT_EQ(pixels8, std::vector<std::uint8_t>(pixels8.size(), 1));
+    }
+}
+
+// A null texture, shade table or frame: refused, nothing drawn, in each
+// form, and the buffers that were given left as they were.
+TEST(DrawTunnel, DrawsNothingWithANullBuffer)
+{
+    const std::vector<std::uint32_t> texture32(textureSide * textureSide, 7);
+    const std::vector<std::uint8_t> texture8(textureSide * textureSide, 7);
+    const std::vector<std::uint8_t> shades(256 * 256, 7);
+    std::vector<std::uint32_t> pixels32(tableCells, 1);
+    std::vector<std::uint8_t> pixels8(tableCells, 1);
+    const ConicTables& t = scrambledTables();
+    const TunnelView view;
+    const FrameScale one{1};
+    const RowPitch pitch8{screenColumns}, pitch32{screenColumns * 4};
+    struct Null {
+        const char* what;
+        bool texture, shades, pixels;  // which is null
+    };
+    const Null nulls[] = {{"texture", true, false, false},
+                          {"shades", false, true, false},
+                          {"frame", false, false, true},
+                          {"all three", true, true, true}};
+    for (const Null& n : nulls) {
+        SCOPED_TRACE(std::string("null ") + n.what);
+        const std::uint32_t* tex32 = n.texture ? nullptr : texture32.data();
+        const std::uint8_t* tex8 = n.texture ? nullptr : texture8.data();
+        const std::uint8_t* shade = n.shades ? nullptr : shades.data();
+        std::uint32_t* out32 = n.pixels ? nullptr : pixels32.data();
+        std::uint8_t* out8 = n.pixels ? nullptr : pixels8.data();
+        if (!n.shades) {
+            EXPECT_FALSE(drawTunnel(t, tex32, view, one, out32, pitch32));
+            EXPECT_FALSE(drawTunnel(t, tex8, view, one, out8, pitch8));
+        }
+        EXPECT_FALSE(drawTunnel(t, tex8, shade, view, one, out8, pitch8));
+        EXPECT_FALSE(drawTunnel(t, tex32, shade, view, one, out32, pitch32));
+        EXPECT_EQ(pixels32, std::vector<std::uint32_t>(tableCells, 1));
+        EXPECT_EQ(pixels8, std::vector<std::uint8_t>(tableCells, 1));
     }
 }
 

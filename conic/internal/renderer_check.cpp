@@ -133,23 +133,24 @@ int checkEverySupportedPath(void (*outcome)(const PathOutcome&, void*), void* co
         const PathOutcome outcomes[] = {
             compare<std::uint32_t>(*path, "32-bit",
                                    [&](const TunnelPath& p, const Frame& f, std::uint32_t* pixels, RowPitch pitch) {
-                                       drawFrameWith(p, in.tables, in.texture32.data(), f.view, FrameScale{f.scale},
-                                                     pixels, pitch);
+                                       drawFrameWith(p, texels32Form, in.tables, in.texture32.data(), nullptr, f.view,
+                                                     FrameScale{f.scale}, pixels, pitch);
                                    }),
             compare<std::uint8_t>(*path, "8-bit",
                                   [&](const TunnelPath& p, const Frame& f, std::uint8_t* pixels, RowPitch pitch) {
-                                      drawFrameWith(p, in.tables, in.texture8.data(), f.view, FrameScale{f.scale},
-                                                    pixels, pitch);
+                                      drawFrameWith(p, texels8Form, in.tables, in.texture8.data(), nullptr, f.view,
+                                                    FrameScale{f.scale}, pixels, pitch);
                                   }),
             compare<std::uint8_t>(*path, "shaded 8-bit",
                                   [&](const TunnelPath& p, const Frame& f, std::uint8_t* pixels, RowPitch pitch) {
-                                      drawFrameWith(p, in.tables, in.texture8.data(), in.shades.data(), f.view,
-                                                    FrameScale{f.scale}, pixels, pitch);
+                                      drawFrameWith(p, shaded8Form, in.tables, in.texture8.data(), in.shades.data(),
+                                                    f.view, FrameScale{f.scale}, pixels, pitch);
                                   }),
             compare<std::uint32_t>(*path, "fogged 32-bit",
                                    [&](const TunnelPath& p, const Frame& f, std::uint32_t* pixels, RowPitch pitch) {
-                                       drawFrameWith(p, in.tables, in.texture32.data(), in.shadeOfDepth.data(), f.view,
-                                                     FrameScale{f.scale}, pixels, pitch);
+                                       drawFrameWith(p, fogged32Form, in.tables, in.texture32.data(),
+                                                     in.shadeOfDepth.data(), f.view, FrameScale{f.scale}, pixels,
+                                                     pitch);
                                    }),
         };
         for (const PathOutcome& o : outcomes) {

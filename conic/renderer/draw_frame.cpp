@@ -7,9 +7,14 @@
 
 #include "renderer/draw_frame.h"
 
-#include "renderer/scalar_cells.h"
+#include "renderer/path_registry.h"
 
 namespace conicarr::detail {
+
+const PixelForm<std::uint32_t> texels32Form{"32-bit", &TunnelPath::texels32, &TunnelPath::spread32, 0};
+const PixelForm<std::uint8_t> texels8Form{"8-bit", &TunnelPath::texels8, &TunnelPath::spread8, 0};
+const PixelForm<std::uint8_t> shaded8Form{"shaded 8-bit", &TunnelPath::shaded8, &TunnelPath::spread8, 256 * 256};
+const PixelForm<std::uint32_t> fogged32Form{"fogged 32-bit", &TunnelPath::fogged32, &TunnelPath::spread32, 256};
 
 namespace {
 
@@ -30,11 +35,6 @@ SpreadPlan planSpread(int scale, int pixelBytes)
     return plan;
 }
 
-template <typename Pixel>
-using DrawCells = void (*)(const FrameSource&, const CellRun&, Pixel*);
-template <typename Pixel>
-using SpreadCells = void (*)(const Pixel*, int, const SpreadPlan&, Pixel*, std::ptrdiff_t, int);
-
 CellRun cellRow(const ConicTables& tables, int y, int x, int count)
 {
     return CellRun{tables.angle + cellIndex(x, y), tables.depth + cellIndex(x, y), count};
@@ -49,26 +49,46 @@ bool hasFrame(FrameScale scale, RowPitch pitch, std::ptrdiff_t pixelBytes)
     return scale.factor >= 1 && pitch.bytes >= rowBytes && pitch.bytes % pixelBytes == 0;
 }
 
-template <typename Pixel>
-void drawFrame(DrawCells<Pixel> draw, SpreadCells<Pixel> spread, SpreadCells<Pixel> scalarSpread,
-               const ConicTables& tables, FrameSource& source, const TunnelView& view, int scale, Pixel* pixels,
-               RowPitch pitch)
+// The frame's source: its texture and shades, and what of the view every
+// cell reads, looked up by depth once a frame.
+FrameSource sourceOf(const void* texture, const std::uint8_t* shades, int shadeCount, const TunnelView& view)
 {
-    const std::ptrdiff_t stride = pitch.bytes / static_cast<std::ptrdiff_t>(sizeof(Pixel));
+    FrameSource source;
+    source.texture = texture;
+    source.shades = shades;
     source.turn = static_cast<unsigned>(view.turn);
     source.move = static_cast<unsigned>(view.move);
     source.rowsPerDepth = static_cast<unsigned>(view.rowsPerDepth);
     for (unsigned d = 0; d < 256; ++d)
         source.rowStart[d] = ((d * source.rowsPerDepth + source.move) & 255u) * textureSide;
+    if (shadeCount == 256)
+        for (unsigned d = 0; d < 256; ++d)
+            source.shadePair[d] = shades[d] * 0x00010001u;
+    return source;
+}
+
+}  // namespace
+
+template <typename Pixel>
+bool drawFrameWith(const TunnelPath& path, const PixelForm<Pixel>& form, const ConicTables& tables,
+                   const Pixel* texture, const std::uint8_t* shades, const TunnelView& view, FrameScale frameScale,
+                   Pixel* pixels, RowPitch pitch)
+{
+    if (!hasFrame(frameScale, pitch, sizeof(Pixel)) || !texture || !pixels || (form.shades > 0 && !shades))
+        return false;
+    const DrawCells<Pixel> draw = path.*form.draw;
+    const int scale = frameScale.factor;
+    const std::ptrdiff_t stride = pitch.bytes / static_cast<std::ptrdiff_t>(sizeof(Pixel));
+    const FrameSource source = sourceOf(texture, shades, form.shades, view);
     if (scale == 1) {
         for (int y = 0; y < screenRows; ++y)
             draw(source, cellRow(tables, y, 0, screenColumns), pixels + y * stride);
-        return;
+        return true;
     }
     // Two rows of cells, the one being spread and the next.
     alignas(32) Pixel cells[2][screenColumns];
     const SpreadPlan plan = planSpread(scale, static_cast<int>(sizeof(Pixel)));
-    const SpreadCells<Pixel> spreadRun = scale <= spreadPatternScales ? spread : scalarSpread;
+    const SpreadCells<Pixel> spreadRun = scale <= spreadPatternScales ? path.*form.spread : scalarPath.*form.spread;
     draw(source, cellRow(tables, 0, 0, screenColumns), cells[0]);
     for (int y = 0; y < screenRows; ++y) {
         const Pixel* spreading = cells[y & 1];
@@ -80,60 +100,13 @@ void drawFrame(DrawCells<Pixel> draw, SpreadCells<Pixel> spread, SpreadCells<Pix
             spreadRun(spreading + x, cellRun, plan, out + static_cast<std::ptrdiff_t>(x) * scale, stride, scale);
         }
     }
-}
-
-}  // namespace
-
-bool drawFrameWith(const TunnelPath& path, const ConicTables& tables, const std::uint32_t* texture,
-                   const TunnelView& view, FrameScale scale, std::uint32_t* pixels, RowPitch pitch)
-{
-    if (!hasFrame(scale, pitch, sizeof *pixels))
-        return false;
-    FrameSource source;
-    source.texture = texture;
-    source.shades = nullptr;
-    drawFrame(path.texels32, path.spread32, scalarSpread32, tables, source, view, scale.factor, pixels, pitch);
     return true;
 }
 
-bool drawFrameWith(const TunnelPath& path, const ConicTables& tables, const std::uint8_t* texture,
-                   const TunnelView& view, FrameScale scale, std::uint8_t* pixels, RowPitch pitch)
-{
-    if (!hasFrame(scale, pitch, sizeof *pixels))
-        return false;
-    FrameSource source;
-    source.texture = texture;
-    source.shades = nullptr;
-    drawFrame(path.texels8, path.spread8, scalarSpread8, tables, source, view, scale.factor, pixels, pitch);
-    return true;
-}
-
-bool drawFrameWith(const TunnelPath& path, const ConicTables& tables, const std::uint8_t* texture,
-                   const std::uint8_t* shades, const TunnelView& view, FrameScale scale, std::uint8_t* pixels,
-                   RowPitch pitch)
-{
-    if (!hasFrame(scale, pitch, sizeof *pixels))
-        return false;
-    FrameSource source;
-    source.texture = texture;
-    source.shades = shades;
-    drawFrame(path.shaded8, path.spread8, scalarSpread8, tables, source, view, scale.factor, pixels, pitch);
-    return true;
-}
-
-bool drawFrameWith(const TunnelPath& path, const ConicTables& tables, const std::uint32_t* texture,
-                   const std::uint8_t* shadeOfDepth, const TunnelView& view, FrameScale scale, std::uint32_t* pixels,
-                   RowPitch pitch)
-{
-    if (!hasFrame(scale, pitch, sizeof *pixels))
-        return false;
-    FrameSource source;
-    source.texture = texture;
-    source.shades = shadeOfDepth;
-    for (unsigned d = 0; d < 256; ++d)
-        source.shadePair[d] = shadeOfDepth[d] * 0x00010001u;
-    drawFrame(path.fogged32, path.spread32, scalarSpread32, tables, source, view, scale.factor, pixels, pitch);
-    return true;
-}
+template bool drawFrameWith(const TunnelPath&, const PixelForm<std::uint32_t>&, const ConicTables&,
+                            const std::uint32_t*, const std::uint8_t*, const TunnelView&, FrameScale, std::uint32_t*,
+                            RowPitch);
+template bool drawFrameWith(const TunnelPath&, const PixelForm<std::uint8_t>&, const ConicTables&, const std::uint8_t*,
+                            const std::uint8_t*, const TunnelView&, FrameScale, std::uint8_t*, RowPitch);
 
 }  // namespace conicarr::detail

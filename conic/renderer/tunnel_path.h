@@ -1,7 +1,8 @@
 // A renderer path: one way of drawing the cells of a cell row into pixels,
 // and of spreading them over the pixels each cell covers at a scale above 1.
 // drawFrameWith (draw_frame.h) does the rest, the same for every path. A
-// new path is a file of its own and a line in path_registry.{h,cpp}.
+// new path is a file of its own and a line in path_registry.{h,cpp}; a
+// vector one writes its operations and takes the rest from vector_path.h.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +24,8 @@ struct FrameSource {
 
 // A run of cells of one row of the tables, count a multiple of 16. Above
 // scale 1 the frame is drawn cellRun cells at a time, the next cell row's
-// run drawn before this one's is spread: 64 took 0.88-0.93x the time of 16
-// at 1280 x 800 and 0.96-0.97x that of whole rows (medians of 15
-// interleaved rounds, pinned, two runs).
+// run drawn before this one's is spread: runs of 64 cells beat runs of 16
+// and whole rows (bench/draw_tunnel_bench.cpp measures it).
 struct CellRun {
     const std::uint8_t* angle;
     const std::uint8_t* depth;
@@ -63,5 +63,11 @@ struct TunnelPath {
     void (*spread8)(const std::uint8_t* cells, int count, const SpreadPlan& plan, std::uint8_t* pixels,
                     std::ptrdiff_t stride, int rows);
 };
+
+// The supported of a path every processor of its target runs.
+inline bool supportedEverywhere()
+{
+    return true;
+}
 
 }  // namespace conicarr::detail
