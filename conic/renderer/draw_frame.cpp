@@ -7,6 +7,8 @@
 
 #include "renderer/draw_frame.h"
 
+#include <cstring>
+
 #include "renderer/path_registry.h"
 
 namespace conicarr::detail {
@@ -40,18 +42,20 @@ CellRun cellRow(const ConicTables& tables, int y, int x, int count)
     return CellRun{tables.angle + cellIndex(x, y), tables.depth + cellIndex(x, y), count};
 }
 
-// Whether a frame of pixels of pixelBytes has a row of the scale in the
-// pitch, a whole number of pixels long; the row's bytes in 64 bits, so that
-// no scale overflows the check.
-bool hasFrame(FrameScale scale, RowPitch pitch, std::ptrdiff_t pixelBytes)
+// Whether there is a frame of the size and shape of pixels of pixelBytes
+// in the pitch: a whole number of pixels, a row's bytes in 64 bits so that
+// no width overflows the check.
+bool hasFrame(const TunnelShape& shape, FrameSize size, RowPitch pitch, std::ptrdiff_t pixelBytes)
 {
-    const long long rowBytes = static_cast<long long>(screenColumns) * scale.factor * pixelBytes;
-    return scale.factor >= 1 && pitch.bytes >= rowBytes && pitch.bytes % pixelBytes == 0;
+    const long long rowBytes = static_cast<long long>(size.width) * pixelBytes;
+    return size.width >= 1 && size.height >= 1 && shape.repeats >= 1 && shape.repeats <= 16 &&
+           pitch.bytes >= rowBytes && pitch.bytes % pixelBytes == 0;
 }
 
-// The frame's source: its texture and shades, and what of the view every
-// cell reads, looked up by depth once a frame.
-FrameSource sourceOf(const void* texture, const std::uint8_t* shades, int shadeCount, const TunnelView& view)
+// The frame's source: its texture and shades, and what of the view and the
+// shape every cell reads, looked up by depth once a frame.
+FrameSource sourceOf(const void* texture, const std::uint8_t* shades, int shadeCount, const TunnelView& view,
+                     const TunnelShape& shape)
 {
     FrameSource source;
     source.texture = texture;
@@ -59,54 +63,114 @@ FrameSource sourceOf(const void* texture, const std::uint8_t* shades, int shadeC
     source.turn = static_cast<unsigned>(view.turn);
     source.move = static_cast<unsigned>(view.move);
     source.rowsPerDepth = static_cast<unsigned>(view.rowsPerDepth);
-    for (unsigned d = 0; d < 256; ++d)
+    source.repeats = static_cast<unsigned>(shape.repeats);
+    source.twist = static_cast<unsigned>(shape.twist);
+    for (unsigned d = 0; d < 256; ++d) {
         source.rowStart[d] = ((d * source.rowsPerDepth + source.move) & 255u) * textureSide;
+        source.columnStart[d] = source.turn + d * source.twist;
+    }
     if (shadeCount == 256)
         for (unsigned d = 0; d < 256; ++d)
             source.shadePair[d] = shades[d] * 0x00010001u;
     return source;
 }
 
+// Along a side of the frame, pixels long, the first pixel that shows each
+// of the cells cells, and first[cells] = pixels: pixel p shows cell
+// ((2 * p + 1) * cells) / (2 * pixels), which is k or more from the least p
+// with (2 * p + 1) * cells >= 2 * k * pixels on, in 64 bits.
+template <int cells>
+void firstPixels(int pixels, int (&first)[cells + 1])
+{
+    for (int k = 0; k <= cells; ++k) {
+        const long long over = 2LL * k * pixels - cells;
+        first[k] = over <= 0 ? 0 : static_cast<int>((over + 2LL * cells - 1) / (2LL * cells));
+    }
+}
+
+// A pixel row of a frame whose width is no whole factor: each cell's pixel
+// over the pixels its columns name.
+template <typename Pixel>
+void stretchRow(const Pixel* cells, const int (&first)[screenColumns + 1], Pixel* out)
+{
+    for (int k = 0; k < screenColumns; ++k)
+        for (int p = first[k]; p < first[k + 1]; ++p)
+            out[p] = cells[k];
+}
+
+template <typename Pixel>
+void copyRows(Pixel* row, int width, std::ptrdiff_t stride, int rows)
+{
+    for (int r = 1; r < rows; ++r)
+        std::memcpy(row + r * stride, row, static_cast<std::size_t>(width) * sizeof(Pixel));
+}
+
 }  // namespace
 
 template <typename Pixel>
 bool drawFrameWith(const TunnelPath& path, const PixelForm<Pixel>& form, const ConicTables& tables,
-                   const Pixel* texture, const std::uint8_t* shades, const TunnelView& view, FrameScale frameScale,
-                   Pixel* pixels, RowPitch pitch)
+                   const Pixel* texture, const std::uint8_t* shades, const TunnelView& view, const TunnelShape& shape,
+                   FrameSize size, Pixel* pixels, RowPitch pitch)
 {
-    if (!hasFrame(frameScale, pitch, sizeof(Pixel)) || !texture || !pixels || (form.shades > 0 && !shades))
+    if (!hasFrame(shape, size, pitch, sizeof(Pixel)) || !texture || !pixels || (form.shades > 0 && !shades))
         return false;
     const DrawCells<Pixel> draw = path.*form.draw;
-    const int scale = frameScale.factor;
     const std::ptrdiff_t stride = pitch.bytes / static_cast<std::ptrdiff_t>(sizeof(Pixel));
-    const FrameSource source = sourceOf(texture, shades, form.shades, view);
-    if (scale == 1) {
+    const FrameSource source = sourceOf(texture, shades, form.shades, view, shape);
+    if (size.width == screenColumns && size.height == screenRows) {
         for (int y = 0; y < screenRows; ++y)
             draw(source, cellRow(tables, y, 0, screenColumns), pixels + y * stride);
         return true;
     }
+    // The pixel rows of each cell row; a cell row no pixel row shows is not drawn.
+    int firstRow[screenRows + 1];
+    firstPixels<screenRows>(size.height, firstRow);
+    const auto nextShown = [&](int y) {
+        while (y < screenRows && firstRow[y + 1] == firstRow[y])
+            ++y;
+        return y;
+    };
     // Two rows of cells, the one being spread and the next.
     alignas(32) Pixel cells[2][screenColumns];
-    const SpreadPlan plan = planSpread(scale, static_cast<int>(sizeof(Pixel)));
-    const SpreadCells<Pixel> spreadRun = scale <= spreadPatternScales ? path.*form.spread : scalarPath.*form.spread;
-    draw(source, cellRow(tables, 0, 0, screenColumns), cells[0]);
-    for (int y = 0; y < screenRows; ++y) {
-        const Pixel* spreading = cells[y & 1];
-        Pixel* next = cells[(y + 1) & 1];
-        Pixel* out = pixels + static_cast<std::ptrdiff_t>(y) * scale * stride;
-        for (int x = 0; x < screenColumns; x += cellRun) {
-            if (y + 1 < screenRows)
-                draw(source, cellRow(tables, y + 1, x, cellRun), next + x);
-            spreadRun(spreading + x, cellRun, plan, out + static_cast<std::ptrdiff_t>(x) * scale, stride, scale);
+    int y = nextShown(0);
+    if (size.width % screenColumns != 0) {
+        int firstColumn[screenColumns + 1];
+        firstPixels<screenColumns>(size.width, firstColumn);
+        for (; y < screenRows; y = nextShown(y + 1)) {
+            Pixel* out = pixels + static_cast<std::ptrdiff_t>(firstRow[y]) * stride;
+            draw(source, cellRow(tables, y, 0, screenColumns), cells[0]);
+            stretchRow(cells[0], firstColumn, out);
+            copyRows(out, size.width, stride, firstRow[y + 1] - firstRow[y]);
         }
+        return true;
+    }
+    // Whole column factors: each cell row spread a run at a time, while the
+    // next shown row is drawn.
+    const int columns = size.width / screenColumns;
+    const SpreadPlan plan = planSpread(columns, static_cast<int>(sizeof(Pixel)));
+    const SpreadCells<Pixel> spreadRun = columns <= spreadPatternScales ? path.*form.spread : scalarPath.*form.spread;
+    draw(source, cellRow(tables, y, 0, screenColumns), cells[0]);
+    for (int row = 0; y < screenRows; ++row) {
+        const int next = nextShown(y + 1);
+        const Pixel* spreading = cells[row & 1];
+        Pixel* drawing = cells[(row + 1) & 1];
+        Pixel* out = pixels + static_cast<std::ptrdiff_t>(firstRow[y]) * stride;
+        const int rows = firstRow[y + 1] - firstRow[y];
+        for (int x = 0; x < screenColumns; x += cellRun) {
+            if (next < screenRows)
+                draw(source, cellRow(tables, next, x, cellRun), drawing + x);
+            spreadRun(spreading + x, cellRun, plan, out + static_cast<std::ptrdiff_t>(x) * columns, stride, rows);
+        }
+        y = next;
     }
     return true;
 }
 
 template bool drawFrameWith(const TunnelPath&, const PixelForm<std::uint32_t>&, const ConicTables&,
-                            const std::uint32_t*, const std::uint8_t*, const TunnelView&, FrameScale, std::uint32_t*,
-                            RowPitch);
+                            const std::uint32_t*, const std::uint8_t*, const TunnelView&, const TunnelShape&, FrameSize,
+                            std::uint32_t*, RowPitch);
 template bool drawFrameWith(const TunnelPath&, const PixelForm<std::uint8_t>&, const ConicTables&, const std::uint8_t*,
-                            const std::uint8_t*, const TunnelView&, FrameScale, std::uint8_t*, RowPitch);
+                            const std::uint8_t*, const TunnelView&, const TunnelShape&, FrameSize, std::uint8_t*,
+                            RowPitch);
 
 }  // namespace conicarr::detail

@@ -33,7 +33,17 @@ extern const PixelForm<std::uint32_t> fogged32Form;  // 32-bit texels fogged by 
 // shades is null in the forms that read none.
 template <typename Pixel>
 bool drawFrameWith(const TunnelPath& path, const PixelForm<Pixel>& form, const ConicTables& tables,
+                   const Pixel* texture, const std::uint8_t* shades, const TunnelView& view, const TunnelShape& shape,
+                   FrameSize size, Pixel* pixels, RowPitch pitch);
+
+// The square frame of a whole scale, unshaped.
+template <typename Pixel>
+bool drawFrameWith(const TunnelPath& path, const PixelForm<Pixel>& form, const ConicTables& tables,
                    const Pixel* texture, const std::uint8_t* shades, const TunnelView& view, FrameScale scale,
-                   Pixel* pixels, RowPitch pitch);
+                   Pixel* pixels, RowPitch pitch)
+{
+    return drawFrameWith(path, form, tables, texture, shades, view, TunnelShape{},
+                         frameSizeOf(FrameFactors{scale.factor, scale.factor}), pixels, pitch);
+}
 
 }  // namespace conicarr::detail

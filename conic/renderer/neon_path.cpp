@@ -21,20 +21,24 @@ struct NeonOps {
     static Vector spreadPeriod(Vector period, Vector pick) { return vqtbl1q_u8(period, pick); }
 
     struct Lanes {
-        uint16x8_t turn, move, rowsPerDepth;
+        uint16x8_t turn, move, rowsPerDepth, repeats, twist;
     };
     static Lanes viewLanes(const FrameSource& source)
     {
         return Lanes{vdupq_n_u16(static_cast<std::uint16_t>(source.turn)),
                      vdupq_n_u16(static_cast<std::uint16_t>(source.move)),
-                     vdupq_n_u16(static_cast<std::uint16_t>(source.rowsPerDepth))};
+                     vdupq_n_u16(static_cast<std::uint16_t>(source.rowsPerDepth)),
+                     vdupq_n_u16(static_cast<std::uint16_t>(source.repeats)),
+                     vdupq_n_u16(static_cast<std::uint16_t>(source.twist))};
     }
-    // ((depth * rowsPerDepth + move) << 8) + ((angle + turn) & 255) in
-    // 16-bit lanes, the multiply and add in one step.
+    // ((depth * rowsPerDepth + move) << 8) + ((angle * repeats + turn +
+    // depth * twist) & 255) in 16-bit lanes, each multiply and add one step.
     static void texelIndices(const Lanes& v, const std::uint8_t* angle, const std::uint8_t* depth, std::uint16_t* index)
     {
-        const uint16x8_t row = vshlq_n_u16(vmlaq_u16(v.move, vmovl_u8(vld1_u8(depth)), v.rowsPerDepth), 8);
-        const uint16x8_t column = vandq_u16(vaddq_u16(vmovl_u8(vld1_u8(angle)), v.turn), vdupq_n_u16(255));
+        const uint16x8_t d = vmovl_u8(vld1_u8(depth));
+        const uint16x8_t row = vshlq_n_u16(vmlaq_u16(v.move, d, v.rowsPerDepth), 8);
+        const uint16x8_t turned = vmlaq_u16(vmlaq_u16(v.turn, d, v.twist), vmovl_u8(vld1_u8(angle)), v.repeats);
+        const uint16x8_t column = vandq_u16(turned, vdupq_n_u16(255));
         vst1q_u16(index, vorrq_u16(row, column));
     }
 

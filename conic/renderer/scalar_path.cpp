@@ -14,7 +14,7 @@ namespace {
 
 std::uint32_t texelIndex(const FrameSource& source, unsigned angle, unsigned depth)
 {
-    return source.rowStart[depth] + ((angle + source.turn) & 255u);
+    return source.rowStart[depth] + ((angle * source.repeats + source.columnStart[depth]) & 255u);
 }
 
 }  // namespace

@@ -11,15 +11,18 @@
 namespace conicarr::detail {
 
 // What every cell of a frame reads, set once a frame. Only the low 8 bits
-// of turn, move and rowsPerDepth count.
+// of turn, move, rowsPerDepth and twist count.
 struct FrameSource {
     const void* texture;          // 256 x 256 texels of 8 or 32 bits
     const std::uint8_t* shades;   // the shaded form's 256 x 256 shades, the fogged form's 256
     unsigned turn;                // added to every angle
     unsigned move;                // added to every depth row
     unsigned rowsPerDepth;        // texture rows per unit of depth
+    unsigned repeats;             // the texture's times around the tunnel, multiplying every angle
+    unsigned twist;               // texture columns added per unit of depth
     std::uint32_t rowStart[256];  // by depth: where its texture row starts, ((depth * rowsPerDepth + move) & 255) * 256
-    std::uint32_t shadePair[256];  // the fogged form's: by depth, its shade in both 16-bit halves
+    std::uint32_t columnStart[256];  // by depth: turn + depth * twist, added to the angle times repeats
+    std::uint32_t shadePair[256];    // the fogged form's: by depth, its shade in both 16-bit halves
 };
 
 // A run of cells of one row of the tables, count a multiple of 16. Above

@@ -39,4 +39,29 @@ bool drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const s
     return drawFrameWith(bestTunnelPath(), fogged32Form, tables, texture, shadeOfDepth, view, scale, pixels, pitch);
 }
 
+bool drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const TunnelView& view,
+                const TunnelShape& shape, FrameSize size, std::uint32_t* pixels, RowPitch pitch)
+{
+    return drawFrameWith(bestTunnelPath(), texels32Form, tables, texture, nullptr, view, shape, size, pixels, pitch);
+}
+
+bool drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const TunnelView& view,
+                const TunnelShape& shape, FrameSize size, std::uint8_t* pixels, RowPitch pitch)
+{
+    return drawFrameWith(bestTunnelPath(), texels8Form, tables, texture, nullptr, view, shape, size, pixels, pitch);
+}
+
+bool drawTunnel(const ConicTables& tables, const std::uint8_t* texture, const std::uint8_t* shades,
+                const TunnelView& view, const TunnelShape& shape, FrameSize size, std::uint8_t* pixels, RowPitch pitch)
+{
+    return drawFrameWith(bestTunnelPath(), shaded8Form, tables, texture, shades, view, shape, size, pixels, pitch);
+}
+
+bool drawTunnel(const ConicTables& tables, const std::uint32_t* texture, const std::uint8_t* shadeOfDepth,
+                const TunnelView& view, const TunnelShape& shape, FrameSize size, std::uint32_t* pixels, RowPitch pitch)
+{
+    return drawFrameWith(bestTunnelPath(), fogged32Form, tables, texture, shadeOfDepth, view, shape, size, pixels,
+                         pitch);
+}
+
 }  // namespace conicarr

@@ -163,13 +163,13 @@ CONIC_PATH_TARGET void vectorFogged32(const FrameSource& source, const CellRun& 
 }
 
 // Each vector of pixels made once from the period's cells and stored to
-// every row. Where the scale is one a frame is mostly drawn at, it is known
+// every row. Where the column factor is one a frame is mostly drawn at, it is known
 // to the compiler, which then keeps a period's vectors in registers and
 // unrolls the stores, where a loop a store is far slower
 // (bench/draw_tunnel_bench.cpp measures the frame against a memset of it).
 template <typename Ops, int knownScale>
 CONIC_PATH_TARGET void spreadAt(const std::uint8_t* cells, int count, const SpreadPlan& plan, std::uint8_t* pixels,
-                                std::ptrdiff_t strideBytes)
+                                std::ptrdiff_t strideBytes, int rows)
 {
     using Vector = typename Ops::Vector;
     constexpr int bytes = vectorBytes<Ops>;
@@ -182,7 +182,7 @@ CONIC_PATH_TARGET void spreadAt(const std::uint8_t* cells, int count, const Spre
         for (int j = 0; j < knownScale; ++j)
             spread[j] = Ops::spreadPeriod(period, patterns[j]);
         std::uint8_t* out = pixels + x * knownScale;
-        for (int row = 0; row < knownScale; ++row, out += strideBytes)
+        for (int row = 0; row < rows; ++row, out += strideBytes)
             for (int j = 0; j < knownScale; ++j)
                 store(out + bytes * j, spread[j]);
     }
@@ -193,12 +193,12 @@ template <typename Ops>
 CONIC_PATH_TARGET void spreadBytes(const std::uint8_t* cells, int count, const SpreadPlan& plan, std::uint8_t* pixels,
                                    std::ptrdiff_t strideBytes, int rows)
 {
-    if (rows == plan.scale && plan.scale == 2)
-        return spreadAt<Ops, 2>(cells, count, plan, pixels, strideBytes);
-    if (rows == plan.scale && plan.scale == 3)
-        return spreadAt<Ops, 3>(cells, count, plan, pixels, strideBytes);
-    if (rows == plan.scale && plan.scale == 4)
-        return spreadAt<Ops, 4>(cells, count, plan, pixels, strideBytes);
+    if (plan.scale == 2)
+        return spreadAt<Ops, 2>(cells, count, plan, pixels, strideBytes, rows);
+    if (plan.scale == 3)
+        return spreadAt<Ops, 3>(cells, count, plan, pixels, strideBytes, rows);
+    if (plan.scale == 4)
+        return spreadAt<Ops, 4>(cells, count, plan, pixels, strideBytes, rows);
     std::uint8_t* out = pixels;
     for (int x = 0; x < count; x += vectorBytes<Ops>) {
         const typename Ops::Vector period = load<Ops>(cells + x);
