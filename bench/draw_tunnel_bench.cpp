@@ -5,7 +5,11 @@
 // BM_drawTunnelFogged beside BM_drawTunnelMemset and BM_drawTunnel8Memset),
 // and each renderer path this processor supports in each form
 // (BM_drawTunnelPath/PATH/FORM/SCALE), which the summary compares with
-// the scalar path.
+// the scalar path. Then the shaped and sized frames, 32-bit, per pixel
+// against the frames they are measured by: BM_drawTunnelSized/W/H/REPEATS/
+// TWIST, column and row factors apart against the square factor, a twist
+// and repeats against none, and stretched sizes against the whole-factor
+// frame of the same width.
 
 #include "draw_tunnel_bench.h"
 
@@ -164,9 +168,57 @@ void frameRuns(benchmark::internal::Benchmark* b)
     b->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(9)->ReportAggregatesOnly(true);
 }
 
+// A 32-bit frame of any size and shape through drawTunnel, the view moving
+// as in the frames above.
+void BM_drawTunnelSized(benchmark::State& state)
+{
+    const ConicTables& tables = realTables();
+    const Textures& t = textures();
+    const FrameSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    const TunnelShape shape{static_cast<int>(state.range(2)), static_cast<int>(state.range(3))};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    TunnelView view{0, 0, 4};
+    for (auto _ : state) {
+        drawTunnel(tables, t.texels32.data(), view, shape, size, pixels.data(), RowPitch{size.width * 4});
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+        ++view.turn;
+        view.move -= 4;
+    }
+    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels.size()) *
+                                                            static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Each frame that is measured against another, and that other.
+struct SizedPair {
+    const char* label;
+    long long width, height, repeats, twist;
+    long long byWidth, byHeight, byRepeats, byTwist;
+};
+const SizedPair sizedPairs[] = {
+    {"columns 4, rows 5, against 4 x 4", 1280, 1000, 1, 0, 1280, 800, 1, 0},
+    {"columns 5, rows 6 (the crt pixel), against 5 x 5", 1600, 1200, 1, 0, 1600, 1000, 1, 0},
+    {"twist 3 and repeats 2, 320 x 200, against none", 320, 200, 2, 3, 320, 200, 1, 0},
+    {"twist 3 and repeats 2, 1280 x 800, against none", 1280, 800, 2, 3, 1280, 800, 1, 0},
+    {"stretched 1920 x 1080 against 6 x 6", 1920, 1080, 1, 0, 1920, 1200, 1, 0},
+    {"stretched 1280 x 720 against 4 x 4", 1280, 720, 1, 0, 1280, 800, 1, 0},
+    {"stretched 1366 x 768, no whole column factor, against 4 x 4", 1366, 768, 1, 0, 1280, 800, 1, 0},
+};
+
+void sizedRuns(benchmark::internal::Benchmark* b)
+{
+    for (const SizedPair& p : sizedPairs) {
+        b->Args({p.width, p.height, p.repeats, p.twist});
+        b->Args({p.byWidth, p.byHeight, p.byRepeats, p.byTwist});
+    }
+    b->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_drawTunnel)->Apply(frameRuns);
+BENCHMARK(BM_drawTunnelSized)->Apply(sizedRuns);
 BENCHMARK_TEMPLATE(BM_memset, std::uint32_t)->Name("BM_drawTunnelMemset")->Apply(frameRuns);
 BENCHMARK(BM_drawTunnel8)->Apply(frameRuns);
 BENCHMARK_TEMPLATE(BM_memset, std::uint8_t)->Name("BM_drawTunnel8Memset")->Apply(frameRuns);
@@ -189,6 +241,19 @@ void printTunnelSummary(const std::map<std::string, double>& medians)
         const auto found = medians.find(name);
         return found == medians.end() ? 0.0 : found->second;
     };
+    const auto sized = [&](long long w, long long h, long long repeats, long long twist) {
+        return median("BM_drawTunnelSized/" + std::to_string(w) + "/" + std::to_string(h) + "/" +
+                      std::to_string(repeats) + "/" + std::to_string(twist));
+    };
+    for (const SizedPair& p : sizedPairs) {
+        const double time = sized(p.width, p.height, p.repeats, p.twist);
+        const double by = sized(p.byWidth, p.byHeight, p.byRepeats, p.byTwist);
+        if (time > 0 && by > 0)
+            std::printf("drawTunnel, %s: %.2fx its time per pixel (%.1f us, %.1f us)\n", p.label,
+                        time / static_cast<double>(p.width * p.height) /
+                            (by / static_cast<double>(p.byWidth * p.byHeight)),
+                        time, by);
+    }
     struct Pair {
         const char* label;
         std::string draw, memset;
