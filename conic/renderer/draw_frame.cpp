@@ -65,6 +65,7 @@ FrameSource sourceOf(const void* texture, const std::uint8_t* shades, int shadeC
     source.rowsPerDepth = static_cast<unsigned>(view.rowsPerDepth);
     source.repeats = static_cast<unsigned>(shape.repeats);
     source.twist = static_cast<unsigned>(shape.twist);
+    source.shaped = shape.repeats != 1 || (shape.twist & 255) != 0;
     for (unsigned d = 0; d < 256; ++d) {
         source.rowStart[d] = ((d * source.rowsPerDepth + source.move) & 255u) * textureSide;
         source.columnStart[d] = source.turn + d * source.twist;

@@ -33,13 +33,16 @@ struct NeonOps {
     }
     // ((depth * rowsPerDepth + move) << 8) + ((angle * repeats + turn +
     // depth * twist) & 255) in 16-bit lanes, each multiply and add one step.
+    template <bool shaped>
     static void texelIndices(const Lanes& v, const std::uint8_t* angle, const std::uint8_t* depth, std::uint16_t* index)
     {
+        const uint16x8_t a = vmovl_u8(vld1_u8(angle));
         const uint16x8_t d = vmovl_u8(vld1_u8(depth));
         const uint16x8_t row = vshlq_n_u16(vmlaq_u16(v.move, d, v.rowsPerDepth), 8);
-        const uint16x8_t turned = vmlaq_u16(vmlaq_u16(v.turn, d, v.twist), vmovl_u8(vld1_u8(angle)), v.repeats);
-        const uint16x8_t column = vandq_u16(turned, vdupq_n_u16(255));
-        vst1q_u16(index, vorrq_u16(row, column));
+        uint16x8_t turned = vaddq_u16(a, v.turn);
+        if constexpr (shaped)
+            turned = vmlaq_u16(vmlaq_u16(v.turn, d, v.twist), a, v.repeats);
+        vst1q_u16(index, vorrq_u16(row, vandq_u16(turned, vdupq_n_u16(255))));
     }
 
     static Vector shadesOf(const FrameSource& source, const std::uint8_t* depth)

@@ -32,13 +32,16 @@ struct Simd128Ops {
     }
     // The row's start or'd with (angle * repeats + turn + depth * twist)
     // & 255, eight cells at once.
+    template <bool shaped>
     CONIC_TARGET_SIMD128 static void texelIndices(const Lanes& v, const std::uint8_t* angle, const std::uint8_t* depth,
                                                   std::uint16_t* index)
     {
         const v128_t d = wasm_u16x8_load8x8(depth);
         const v128_t rows = wasm_i16x8_add(wasm_i16x8_mul(d, v.rowsPerDepth), v.move);
-        const v128_t turned = wasm_i16x8_add(wasm_i16x8_mul(d, v.twist), v.turn);
-        const v128_t columns = wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_load8x8(angle), v.repeats), turned);
+        v128_t columns = wasm_u16x8_load8x8(angle);
+        if constexpr (shaped)
+            columns = wasm_i16x8_add(wasm_i16x8_mul(columns, v.repeats), wasm_i16x8_mul(d, v.twist));
+        columns = wasm_i16x8_add(columns, v.turn);
         wasm_v128_store(index, wasm_v128_or(wasm_i16x8_shl(rows, 8), wasm_v128_and(columns, wasm_i16x8_splat(255))));
     }
 

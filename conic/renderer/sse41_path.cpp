@@ -37,14 +37,17 @@ struct Sse41Ops {
     // ((depth * rowsPerDepth + move) << 8) + ((angle * repeats + turn +
     // depth * twist) & 255) in 16-bit lanes, where the shift drops all but
     // the low 8 bits of the row, as the rule's & 255 does.
+    template <bool shaped>
     CONIC_TARGET_SSE41 static void texelIndices(const Lanes& v, const std::uint8_t* angle, const std::uint8_t* depth,
                                                 std::uint16_t* index)
     {
         const __m128i a = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(angle)));
         const __m128i d = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth)));
         const __m128i row = _mm_slli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, v.rowsPerDepth), v.move), 8);
-        const __m128i turned = _mm_add_epi16(_mm_mullo_epi16(d, v.twist), v.turn);
-        const __m128i column = _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(a, v.repeats), turned), _mm_set1_epi16(255));
+        __m128i column = a;
+        if constexpr (shaped)
+            column = _mm_add_epi16(_mm_mullo_epi16(a, v.repeats), _mm_mullo_epi16(d, v.twist));
+        column = _mm_and_si128(_mm_add_epi16(column, v.turn), _mm_set1_epi16(255));
         _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_or_si128(row, column));
     }
 

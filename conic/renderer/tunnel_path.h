@@ -20,6 +20,7 @@ struct FrameSource {
     unsigned rowsPerDepth;        // texture rows per unit of depth
     unsigned repeats;             // the texture's times around the tunnel, multiplying every angle
     unsigned twist;               // texture columns added per unit of depth
+    bool shaped;                  // whether repeats is other than 1 or twist other than 0
     std::uint32_t rowStart[256];  // by depth: where its texture row starts, ((depth * rowsPerDepth + move) & 255) * 256
     std::uint32_t columnStart[256];  // by depth: turn + depth * twist, added to the angle times repeats
     std::uint32_t shadePair[256];    // the fogged form's: by depth, its shade in both 16-bit halves

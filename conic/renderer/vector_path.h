@@ -18,8 +18,9 @@
 //   plan's pick for 16 bytes, its lane for 32;
 // and, where the unit draws texels:
 //   using Lanes; Lanes viewLanes(const FrameSource&);
-//   void texelIndices(const Lanes&, const std::uint8_t* angle,
-//                     const std::uint8_t* depth, std::uint16_t* index);
+//   template <bool shaped> void texelIndices(const Lanes&, const std::uint8_t* angle,
+//                                            const std::uint8_t* depth, std::uint16_t* index);
+// which leaves out the repeats and the twist where shaped is false.
 // and, where it fogs:
 //   Vector shadesOf(const FrameSource&, const std::uint8_t* depth);
 //   Vector divide255(Vector x);  // (x / 255 rounded down) of 16-bit lanes x <= 255 * 255 + 127
@@ -72,19 +73,30 @@ CONIC_PATH_TARGET typename Ops::Vector pattern(const SpreadPlan& plan, int j)
 
 // The texel indices of a run, indexBlock cells at a time, and each cell's
 // texel, or what look(cell, index) makes of it. Blocks of 16 beat blocks
-// of 64 (bench/draw_tunnel_bench.cpp measures it).
+// of 64 (bench/draw_tunnel_bench.cpp measures it). An unshaped frame's
+// indices leave out the repeats' and the twist's multiplies, which cost the
+// frames that have neither (bench/draw_tunnel_bench.cpp measures it).
 constexpr int indexBlock = 16;
-template <typename Ops, typename Pixel, typename Look>
-CONIC_PATH_TARGET void lookUpCells(const FrameSource& source, const CellRun& cells, Pixel* pixels, Look look)
+template <typename Ops, bool shaped, typename Pixel, typename Look>
+CONIC_PATH_TARGET void lookUpShapedCells(const FrameSource& source, const CellRun& cells, Pixel* pixels, Look look)
 {
     const typename Ops::Lanes lanes = Ops::viewLanes(source);
     alignas(16) std::uint16_t index[indexBlock];
     for (int start = 0; start < cells.count; start += indexBlock) {
         for (int x = 0; x < indexBlock; x += 8)
-            Ops::texelIndices(lanes, cells.angle + start + x, cells.depth + start + x, index + x);
+            Ops::template texelIndices<shaped>(lanes, cells.angle + start + x, cells.depth + start + x, index + x);
         for (int x = 0; x < indexBlock; ++x)
             pixels[start + x] = look(start + x, index[x]);
     }
+}
+
+template <typename Ops, typename Pixel, typename Look>
+CONIC_PATH_TARGET void lookUpCells(const FrameSource& source, const CellRun& cells, Pixel* pixels, Look look)
+{
+    if (source.shaped)
+        lookUpShapedCells<Ops, true>(source, cells, pixels, look);
+    else
+        lookUpShapedCells<Ops, false>(source, cells, pixels, look);
 }
 
 template <typename Ops, typename Pixel>

@@ -1,6 +1,15 @@
 // One frame of the tunnel drawn from the tables: each pixel takes the texel
 // the cell's angle and depth name in a 256 x 256 texture, wrapping on both
 // axes. Integers only, no allocation, no output: the caller owns every buffer.
+//
+// What a frame is drawn of: the view (TunnelView: turn, move, rows per
+// depth), and in the shaped overloads the tunnel's shape too (TunnelShape:
+// repeats, twist). The pixel forms: 32-bit texels, any pixel format; 8-bit
+// texels, palette pictures; 8-bit texels shaded by depth through a shade
+// table; 32-bit texels fogged by depth. The frame's size: a whole scale,
+// 320 * s x 200 * s (FrameScale); whole column and row factors apart
+// (FrameFactors); or any width and height, each pixel the cell under its
+// centre (FrameSize). placeFrame places a frame in a larger buffer.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +22,8 @@ namespace conicarr {
 
 inline constexpr int textureSide = 256;  // textures are 256 x 256 texels, row 0 first
 
-// Where the frame looks into the texture. Any int is fine for turn and move:
-// only their low 8 bits matter, so -1 is 255 and 256 is 0.
+// Where the frame looks into the texture. Any int is fine for turn, move and
+// rowsPerDepth: only their low 8 bits matter, so -1 is 255 and 256 is 0.
 //
 // The flight: the depth grows from the screen's centre, the far end of the
 // tunnel, to its corners, the nearest the viewer, and texture row r shows at
