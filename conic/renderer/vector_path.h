@@ -161,9 +161,12 @@ CONIC_PATH_TARGET typename Ops::Vector vectorFog(typename Ops::Vector texels, ty
 template <typename Ops>
 CONIC_PATH_TARGET void fogInPlace(const FrameSource& source, const CellRun& cells, std::uint32_t* pixels)
 {
-    for (int x = 0; x < cells.count; x += fogPixels<Ops>) {
+    // The run's ends in locals: the stores may alias them.
+    const std::uint8_t* depth = cells.depth;
+    const int count = cells.count;
+    for (int x = 0; x < count; x += fogPixels<Ops>) {
         auto* at = reinterpret_cast<std::uint8_t*>(pixels + x);
-        store(at, vectorFog<Ops>(load<Ops>(at), Ops::shadesOf(source, cells.depth + x)));
+        store(at, vectorFog<Ops>(load<Ops>(at), Ops::shadesOf(source, depth + x)));
     }
 }
 
