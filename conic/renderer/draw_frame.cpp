@@ -1,9 +1,11 @@
-// The frame one cell row at a time. At scale 1 the path draws each cell row
-// straight into its pixel row. Above it, the path draws a cell row into a
-// row of cells and spreads that over the scale pixel rows it covers, a run
-// of cells at a time, while it draws the next cell row, so that the texels
-// the next row reads are fetched while the frame's stores stream out, not
-// after them.
+// The frame one cell row at a time. At 320 x 200 the path draws each cell
+// row straight into its pixel row. Otherwise each cell row that some pixel
+// row shows is drawn into a row of cells and put over the pixel rows that
+// show it. Where the width is a whole column factor, the path spreads it, a
+// run of cells at a time, while it draws the next cell row, so that the
+// texels the next row reads are fetched while the frame's stores stream
+// out, not after them; at any other width each cell is stretched over the
+// pixels under it, and the row copied to the others.
 
 #include "renderer/draw_frame.h"
 
