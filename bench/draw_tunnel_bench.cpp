@@ -78,13 +78,13 @@ const char* formName(Form form)
     return "";
 }
 
-// Frames of the form at the scale, drawn by draw(view, pixels, pitch) or,
-// with none, memset.
+// Frames of the form and size, drawn by draw(view, pixels, pitch, bytes)
+// or, with none, memset.
 template <typename Pixel, typename Draw>
-void frames(benchmark::State& state, int scale, Draw draw)
+void frames(benchmark::State& state, FrameSize size, Draw draw)
 {
-    const std::ptrdiff_t stride = screenColumns * scale;
-    std::vector<Pixel> pixels(static_cast<std::size_t>(stride) * screenRows * static_cast<std::size_t>(scale));
+    const std::ptrdiff_t stride = size.width;
+    std::vector<Pixel> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(size.height));
     const RowPitch pitch{stride * static_cast<std::ptrdiff_t>(sizeof(Pixel))};
     TunnelView view{0, 0, 4};
     for (auto _ : state) {
@@ -104,30 +104,31 @@ void drawWith(benchmark::State& state, const TunnelPath* path, Form form)
     const ConicTables& tables = realTables();
     const Textures& t = textures();
     const int scale = static_cast<int>(state.range(0));
+    const FrameSize square = frameSizeOf(FrameFactors{scale, scale});
     switch (form) {
     case Form::texels32:
-        frames<std::uint32_t>(state, scale, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
+        frames<std::uint32_t>(state, square, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
             path ? drawFrameWith(*path, texels32Form, tables, t.texels32.data(), nullptr, view, FrameScale{scale},
                                  pixels, pitch)
                  : drawTunnel(tables, t.texels32.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;
     case Form::texels8:
-        frames<std::uint8_t>(state, scale, [&](const TunnelView& view, std::uint8_t* pixels, RowPitch pitch, auto) {
+        frames<std::uint8_t>(state, square, [&](const TunnelView& view, std::uint8_t* pixels, RowPitch pitch, auto) {
             path ? drawFrameWith(*path, texels8Form, tables, t.texels8.data(), nullptr, view, FrameScale{scale}, pixels,
                                  pitch)
                  : drawTunnel(tables, t.texels8.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;
     case Form::shaded8:
-        frames<std::uint8_t>(state, scale, [&](const TunnelView& view, std::uint8_t* pixels, RowPitch pitch, auto) {
+        frames<std::uint8_t>(state, square, [&](const TunnelView& view, std::uint8_t* pixels, RowPitch pitch, auto) {
             path ? drawFrameWith(*path, shaded8Form, tables, t.texels8.data(), t.shades.data(), view, FrameScale{scale},
                                  pixels, pitch)
                  : drawTunnel(tables, t.texels8.data(), t.shades.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;
     case Form::fogged32:
-        frames<std::uint32_t>(state, scale, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
+        frames<std::uint32_t>(state, square, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
             path ? drawFrameWith(*path, fogged32Form, tables, t.texels32.data(), t.shadeOfDepth.data(), view,
                                  FrameScale{scale}, pixels, pitch)
                  : drawTunnel(tables, t.texels32.data(), t.shadeOfDepth.data(), view, FrameScale{scale}, pixels, pitch);
@@ -139,7 +140,8 @@ void drawWith(benchmark::State& state, const TunnelPath* path, Form form)
 template <typename Pixel>
 void BM_memset(benchmark::State& state)
 {
-    frames<Pixel>(state, static_cast<int>(state.range(0)),
+    const int scale = static_cast<int>(state.range(0));
+    frames<Pixel>(state, frameSizeOf(FrameFactors{scale, scale}),
                   [](const TunnelView& view, Pixel* pixels, RowPitch, std::size_t bytes) {
                       std::memset(pixels, view.turn, bytes);
                   });
@@ -176,18 +178,9 @@ void BM_drawTunnelSized(benchmark::State& state)
     const Textures& t = textures();
     const FrameSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
     const TunnelShape shape{static_cast<int>(state.range(2)), static_cast<int>(state.range(3))};
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-    TunnelView view{0, 0, 4};
-    for (auto _ : state) {
-        drawTunnel(tables, t.texels32.data(), view, shape, size, pixels.data(), RowPitch{size.width * 4});
-        benchmark::DoNotOptimize(pixels.data());
-        benchmark::ClobberMemory();
-        ++view.turn;
-        view.move -= 4;
-    }
-    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels.size()) *
-                                                            static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    frames<std::uint32_t>(state, size, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
+        drawTunnel(tables, t.texels32.data(), view, shape, size, pixels, pitch);
+    });
 }
 
 // Each frame that is measured against another, and that other.

@@ -20,21 +20,12 @@ struct NeonOps {
     using Vector = uint8x16_t;
     static Vector spreadPeriod(Vector period, Vector pick) { return vqtbl1q_u8(period, pick); }
 
-    struct Lanes {
-        uint16x8_t turn, move, rowsPerDepth, repeats, twist;
-    };
-    static Lanes viewLanes(const FrameSource& source)
-    {
-        return Lanes{vdupq_n_u16(static_cast<std::uint16_t>(source.turn)),
-                     vdupq_n_u16(static_cast<std::uint16_t>(source.move)),
-                     vdupq_n_u16(static_cast<std::uint16_t>(source.rowsPerDepth)),
-                     vdupq_n_u16(static_cast<std::uint16_t>(source.repeats)),
-                     vdupq_n_u16(static_cast<std::uint16_t>(source.twist))};
-    }
+    using Lane = uint16x8_t;
     // ((depth * rowsPerDepth + move) << 8) + ((angle * repeats + turn +
     // depth * twist) & 255) in 16-bit lanes, each multiply and add one step.
     template <bool shaped>
-    static void texelIndices(const Lanes& v, const std::uint8_t* angle, const std::uint8_t* depth, std::uint16_t* index)
+    static void texelIndices(const ViewLanes<NeonOps>& v, const std::uint8_t* angle, const std::uint8_t* depth,
+                             std::uint16_t* index)
     {
         const uint16x8_t a = vmovl_u8(vld1_u8(angle));
         const uint16x8_t d = vmovl_u8(vld1_u8(depth));

@@ -17,24 +17,12 @@ namespace {
 
 struct Simd128Ops {
     using Vector = v128_t;
-    // The view's three numbers in 16-bit lanes, the row's as a multiplier
-    // and an addend: (depth * rowsPerDepth + move) << 8 is the row's start.
-    struct Lanes {
-        v128_t rowsPerDepth, move, turn, repeats, twist;
-    };
-    CONIC_TARGET_SIMD128 static Lanes viewLanes(const FrameSource& source)
-    {
-        return Lanes{wasm_i16x8_splat(static_cast<std::int16_t>(source.rowsPerDepth)),
-                     wasm_i16x8_splat(static_cast<std::int16_t>(source.move)),
-                     wasm_i16x8_splat(static_cast<std::int16_t>(source.turn)),
-                     wasm_i16x8_splat(static_cast<std::int16_t>(source.repeats)),
-                     wasm_i16x8_splat(static_cast<std::int16_t>(source.twist))};
-    }
-    // The row's start or'd with (angle * repeats + turn + depth * twist)
-    // & 255, eight cells at once.
+    using Lane = v128_t;
+    // The row's start, (depth * rowsPerDepth + move) << 8, or'd with
+    // (angle * repeats + turn + depth * twist) & 255, eight cells at once.
     template <bool shaped>
-    CONIC_TARGET_SIMD128 static void texelIndices(const Lanes& v, const std::uint8_t* angle, const std::uint8_t* depth,
-                                                  std::uint16_t* index)
+    CONIC_TARGET_SIMD128 static void texelIndices(const ViewLanes<Simd128Ops>& v, const std::uint8_t* angle,
+                                                  const std::uint8_t* depth, std::uint16_t* index)
     {
         const v128_t d = wasm_u16x8_load8x8(depth);
         const v128_t rows = wasm_i16x8_add(wasm_i16x8_mul(d, v.rowsPerDepth), v.move);

@@ -24,22 +24,13 @@ struct Sse41Ops {
     using Vector = __m128i;
     CONIC_TARGET_SSE41 static Vector spreadPeriod(Vector period, Vector pick) { return _mm_shuffle_epi8(period, pick); }
 
-    struct Lanes {
-        __m128i turn, move, rowsPerDepth, repeats, twist;  // 16-bit lanes
-    };
-    CONIC_TARGET_SSE41 static Lanes viewLanes(const FrameSource& source)
-    {
-        return Lanes{_mm_set1_epi16(static_cast<short>(source.turn)), _mm_set1_epi16(static_cast<short>(source.move)),
-                     _mm_set1_epi16(static_cast<short>(source.rowsPerDepth)),
-                     _mm_set1_epi16(static_cast<short>(source.repeats)),
-                     _mm_set1_epi16(static_cast<short>(source.twist))};
-    }
+    using Lane = __m128i;
     // ((depth * rowsPerDepth + move) << 8) + ((angle * repeats + turn +
     // depth * twist) & 255) in 16-bit lanes, where the shift drops all but
     // the low 8 bits of the row, as the rule's & 255 does.
     template <bool shaped>
-    CONIC_TARGET_SSE41 static void texelIndices(const Lanes& v, const std::uint8_t* angle, const std::uint8_t* depth,
-                                                std::uint16_t* index)
+    CONIC_TARGET_SSE41 static void texelIndices(const ViewLanes<Sse41Ops>& v, const std::uint8_t* angle,
+                                                const std::uint8_t* depth, std::uint16_t* index)
     {
         const __m128i a = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(angle)));
         const __m128i d = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth)));

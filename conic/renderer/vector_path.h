@@ -17,8 +17,8 @@
 //   Vector spreadPeriod(Vector period, Vector pattern), the pattern the
 //   plan's pick for 16 bytes, its lane for 32;
 // and, where the unit draws texels:
-//   using Lanes; Lanes viewLanes(const FrameSource&);
-//   template <bool shaped> void texelIndices(const Lanes&, const std::uint8_t* angle,
+//   using Lane (its vector of eight 16-bit lanes);
+//   template <bool shaped> void texelIndices(const ViewLanes<Ops>&, const std::uint8_t* angle,
 //                                            const std::uint8_t* depth, std::uint16_t* index);
 // which leaves out the repeats and the twist where shaped is false.
 // and, where it fogs:
@@ -71,6 +71,43 @@ CONIC_PATH_TARGET typename Ops::Vector pattern(const SpreadPlan& plan, int j)
         return load<Ops>(reinterpret_cast<const std::uint8_t*>(plan.lane[j]));
 }
 
+// The lanes of a vector of vectorBytes<Ops> as the compiler's own vector
+// types, whose operators the unit's target compiles.
+using Words16 = std::uint32_t __attribute__((vector_size(16)));
+using Halves16 = std::uint16_t __attribute__((vector_size(16)));
+using Words32 = std::uint32_t __attribute__((vector_size(32)));
+using Halves32 = std::uint16_t __attribute__((vector_size(32)));
+template <int bytes>
+struct LanesOf {
+    using Words = Words16;
+    using Halves = Halves16;
+};
+template <>
+struct LanesOf<32> {
+    using Words = Words32;
+    using Halves = Halves32;
+};
+
+// The view's and the shape's numbers, each in every 16-bit lane of a
+// vector: the index step's only arithmetic is in 16 bits, whose wrap is the
+// rule's & 255 for the row (shifted left by 8) and for the column.
+template <typename Ops>
+struct ViewLanes {
+    typename Ops::Lane turn, move, rowsPerDepth, repeats, twist;
+};
+template <typename Ops>
+CONIC_PATH_TARGET typename Ops::Lane everyLane(unsigned value)
+{
+    const Halves16 ones = {1, 1, 1, 1, 1, 1, 1, 1};
+    return (typename Ops::Lane)(ones * static_cast<std::uint16_t>(value));
+}
+template <typename Ops>
+CONIC_PATH_TARGET ViewLanes<Ops> viewLanes(const FrameSource& source)
+{
+    return ViewLanes<Ops>{everyLane<Ops>(source.turn), everyLane<Ops>(source.move), everyLane<Ops>(source.rowsPerDepth),
+                          everyLane<Ops>(source.repeats), everyLane<Ops>(source.twist)};
+}
+
 // The texel indices of a run, indexBlock cells at a time, and each cell's
 // texel, or what look(cell, index) makes of it. Blocks of 16 beat blocks
 // of 64 (bench/draw_tunnel_bench.cpp measures it). An unshaped frame's
@@ -80,7 +117,7 @@ constexpr int indexBlock = 16;
 template <typename Ops, bool shaped, typename Pixel, typename Look>
 CONIC_PATH_TARGET void lookUpShapedCells(const FrameSource& source, const CellRun& cells, Pixel* pixels, Look look)
 {
-    const typename Ops::Lanes lanes = Ops::viewLanes(source);
+    const ViewLanes<Ops> lanes = viewLanes<Ops>(source);
     alignas(16) std::uint16_t index[indexBlock];
     for (int start = 0; start < cells.count; start += indexBlock) {
         for (int x = 0; x < indexBlock; x += 8)
@@ -115,23 +152,6 @@ CONIC_PATH_TARGET void vectorShaded8(const FrameSource& source, const CellRun& c
     lookUpCells<Ops>(source, cells, pixels,
                      [=](int x, unsigned index) { return shades[depth[x] * 256u + texture[index]]; });
 }
-
-// The lanes of a vector of vectorBytes<Ops> as the compiler's own vector
-// types, whose operators the unit's target compiles.
-using Words16 = std::uint32_t __attribute__((vector_size(16)));
-using Halves16 = std::uint16_t __attribute__((vector_size(16)));
-using Words32 = std::uint32_t __attribute__((vector_size(32)));
-using Halves32 = std::uint16_t __attribute__((vector_size(32)));
-template <int bytes>
-struct LanesOf {
-    using Words = Words16;
-    using Halves = Halves16;
-};
-template <>
-struct LanesOf<32> {
-    using Words = Words32;
-    using Halves = Halves32;
-};
 
 // (c * s + 127) / 255 of 16-bit lanes c and s.
 template <typename Ops, typename Words>
