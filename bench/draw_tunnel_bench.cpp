@@ -13,6 +13,7 @@
 
 #include "draw_tunnel_bench.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -201,10 +202,14 @@ const SizedPair sizedPairs[] = {
 
 void sizedRuns(benchmark::internal::Benchmark* b)
 {
-    for (const SizedPair& p : sizedPairs) {
-        b->Args({p.width, p.height, p.repeats, p.twist});
-        b->Args({p.byWidth, p.byHeight, p.byRepeats, p.byTwist});
-    }
+    std::vector<std::vector<long long>> frames;
+    for (const SizedPair& p : sizedPairs)
+        for (std::vector<long long> args : {std::vector<long long>{p.width, p.height, p.repeats, p.twist},
+                                            std::vector<long long>{p.byWidth, p.byHeight, p.byRepeats, p.byTwist}})
+            if (std::find(frames.begin(), frames.end(), args) == frames.end()) {
+                frames.push_back(args);
+                b->Args(args);
+            }
     b->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(9)->ReportAggregatesOnly(true);
 }
 
