@@ -187,8 +187,8 @@ void BM_drawTunnelSized(benchmark::State& state)
 // Each frame that is measured against another, and that other.
 struct SizedPair {
     const char* label;
-    long long width, height, repeats, twist;
-    long long byWidth, byHeight, byRepeats, byTwist;
+    std::int64_t width, height, repeats, twist;
+    std::int64_t byWidth, byHeight, byRepeats, byTwist;
 };
 const SizedPair sizedPairs[] = {
     {"columns 4, rows 5, against 4 x 4", 1280, 1000, 1, 0, 1280, 800, 1, 0},
@@ -202,10 +202,11 @@ const SizedPair sizedPairs[] = {
 
 void sizedRuns(benchmark::internal::Benchmark* b)
 {
-    std::vector<std::vector<long long>> frames;
+    std::vector<std::vector<std::int64_t>> frames;
     for (const SizedPair& p : sizedPairs)
-        for (std::vector<long long> args : {std::vector<long long>{p.width, p.height, p.repeats, p.twist},
-                                            std::vector<long long>{p.byWidth, p.byHeight, p.byRepeats, p.byTwist}})
+        for (std::vector<std::int64_t> args :
+             {std::vector<std::int64_t>{p.width, p.height, p.repeats, p.twist},
+              std::vector<std::int64_t>{p.byWidth, p.byHeight, p.byRepeats, p.byTwist}})
             if (std::find(frames.begin(), frames.end(), args) == frames.end()) {
                 frames.push_back(args);
                 b->Args(args);
@@ -239,7 +240,7 @@ void printTunnelSummary(const std::map<std::string, double>& medians)
         const auto found = medians.find(name);
         return found == medians.end() ? 0.0 : found->second;
     };
-    const auto sized = [&](long long w, long long h, long long repeats, long long twist) {
+    const auto sized = [&](std::int64_t w, std::int64_t h, std::int64_t repeats, std::int64_t twist) {
         return median("BM_drawTunnelSized/" + std::to_string(w) + "/" + std::to_string(h) + "/" +
                       std::to_string(repeats) + "/" + std::to_string(twist));
     };
