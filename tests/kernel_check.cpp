@@ -26,10 +26,10 @@ void print(const PairOutcome& outcome, void*)
 {
     if (outcome.differing == 0)
         std::printf("kernel %s, inner cells %s: equal to the straightforward sweep\n", outcome.kernel->name,
-                    solverName(outcome.solver));
+                    outcome.solver->name);
     else
         std::printf("kernel %s, inner cells %s: %d cells differ, the first (%d, %d)\n", outcome.kernel->name,
-                    solverName(outcome.solver), outcome.differing, outcome.firstX, outcome.firstY);
+                    outcome.solver->name, outcome.differing, outcome.firstX, outcome.firstY);
 }
 
 // The kernel and solver buildConicTables uses: the fastest this processor
@@ -55,7 +55,7 @@ bool choiceIsTheFastest()
 #if !CONIC_ASKS_X86
     answer = "not x86: nothing to probe";
 #endif
-    std::printf("kernel chosen: %s, inner cells %s (%s)\n", bestSweepKernel().name, solverName(bestInnerCellSolver()),
+    std::printf("kernel chosen: %s, inner cells %s (%s)\n", bestSweepKernel().name, bestInnerCellSolver().name,
                 answer.c_str());
     const std::string differs = choiceDiffers();
     if (!differs.empty())

@@ -45,7 +45,7 @@ int main()
     bool hasAlwaysThere = alwaysThere[0] == 0;
     const TunnelPathList supported = supportedTunnelPaths();
     for (int i = 0; i < supported.count; ++i) {
-        const TunnelPath* path = supported.path[i];
+        const TunnelPath* path = supported.unit[i];
         paths += path != &scalarPath;
         hasAlwaysThere = hasAlwaysThere || std::strcmp(path->name, alwaysThere) == 0;
     }
