@@ -104,9 +104,14 @@ inline DirectionFillList expectedDirectionFills()
 template <typename List>
 std::string unitNames(const List& list)
 {
+    // Appended piece by piece: a C string put before a std::string (an
+    // insert at 0) misleads GCC 12's -Wstringop-overflow under LTO.
     std::string names;
-    for (const auto* unit : list)
-        names += (names.empty() ? "" : ", ") + std::string(unit->name);
+    for (const auto* unit : list) {
+        if (!names.empty())
+            names += ", ";
+        names += unit->name;
+    }
     return names;
 }
 
