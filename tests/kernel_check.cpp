@@ -15,6 +15,7 @@
 #include "internal/differential_check.h"
 #include "internal/straightforward_sweep.h"
 #include "expected_choice.h"
+#include "unit_report.h"
 
 using namespace conicarr::detail;
 
@@ -32,9 +33,9 @@ void print(const PairOutcome& outcome, void*)
                     outcome.solver->name, outcome.differing, outcome.firstX, outcome.firstY);
 }
 
-// The kernel and solver buildConicTables uses: the fastest this processor
-// supports, by the compiler's own answer, which on aarch64 is the NEON
-// kernel object itself.
+// The kernel, solver and direction fill buildConicTables uses: the fastest
+// this processor supports, by the compiler's own answer, which on aarch64
+// is the NEON kernel object itself.
 bool choiceIsTheFastest()
 {
     const CompilerCpuAnswer cpu = compilerCpuAnswer();
@@ -55,8 +56,8 @@ bool choiceIsTheFastest()
 #if !CONIC_ASKS_X86
     answer = "not x86: nothing to probe";
 #endif
-    std::printf("kernel chosen: %s, inner cells %s (%s)\n", bestSweepKernel().name, bestInnerCellSolver().name,
-                answer.c_str());
+    std::printf("kernel chosen: %s, inner cells %s, directions %s (%s)\n", bestSweepKernel().name,
+                bestInnerCellSolver().name, bestDirectionFill().name, answer.c_str());
     const std::string differs = choiceDiffers();
     if (!differs.empty())
         std::printf("kernel choice wrong: %s\n", differs.c_str());
@@ -83,9 +84,9 @@ int main()
     exact = exact && counts.prefixCounted && counts.largestStep <= 1;
 
     exact = checkEverySupportedPair(reference, print, nullptr) == 0 && exact;
-    for (const SweepKernel* kernel : builtKernels)
-        if (!kernel->supported())
-            std::printf("kernel %s: not run, this processor lacks what it needs\n", kernel->name);
+    reportUnits("kernel", builtKernels);
+    reportUnits("inner cells", builtSolvers);
+    reportUnits("directions", builtDirectionFills);
     exact = checkUnderEveryFloatMode() && exact;
     exact = choiceIsTheFastest() && exact;
     return exact ? 0 : 1;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "internal/renderer_check.h"
+#include "unit_report.h"
 #include "vector_units.h"
 
 using namespace conicarr::detail;
@@ -56,5 +57,7 @@ int main()
     }
     if (paths == 0)
         std::printf("renderer paths: only the scalar one on this processor, nothing to compare\n");
-    return checkEverySupportedPath(print, nullptr) == 0 ? 0 : 1;
+    const bool same = checkEverySupportedPath(print, nullptr) == 0;
+    reportUnits("renderer path", builtPaths);
+    return same ? 0 : 1;
 }
