@@ -1,0 +1,125 @@
+#include "export_stream.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+
+using conicarr::tableCells;
+
+std::uint32_t crc32Of(const std::uint8_t* bytes, std::size_t size)
+{
+    return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes, size));
+}
+
+std::string crcText(std::uint32_t crc)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(crc));
+    return text;
+}
+
+ExportStream exportStream(const conicarr::ConicTables& tables, Layout layout)
+{
+    ExportStream stream;
+    stream.layout = layout;
+    stream.angleCrc = crc32Of(tables.angle, tableCells);
+    stream.depthCrc = crc32Of(tables.depth, tableCells);
+    std::vector<std::uint8_t>& bytes = stream.bytes;
+    switch (layout) {
+    case Layout::Tables:
+        bytes.assign(tables.angle, tables.angle + tableCells);
+        bytes.insert(bytes.end(), tables.depth, tables.depth + tableCells);
+        stream.labels = {{0, "conicarr_angle"}, {tableCells, "conicarr_depth"}};
+        stream.base = "conicarr";
+        break;
+    case Layout::AngleOnly:
+        bytes.assign(tables.angle, tables.angle + tableCells);
+        stream.labels = {{0, "conicarr_angle"}};
+        stream.base = "angle";
+        break;
+    case Layout::DepthOnly:
+        bytes.assign(tables.depth, tables.depth + tableCells);
+        stream.labels = {{0, "conicarr_depth"}};
+        stream.base = "depth";
+        break;
+    case Layout::PackedLittle:
+    case Layout::PackedBig: {
+        const bool little = layout == Layout::PackedLittle;
+        bytes.resize(2 * tableCells);
+        for (std::size_t i = 0; i < tableCells; ++i) {
+            bytes[2 * i] = little ? tables.angle[i] : tables.depth[i];
+            bytes[2 * i + 1] = little ? tables.depth[i] : tables.angle[i];
+        }
+        stream.labels = {{0, "conicarr_packed"}};
+        stream.base = "packed";
+        break;
+    }
+    }
+    return stream;
+}
+
+std::vector<Bank> banksOf(std::size_t streamSize, std::size_t bankSize)
+{
+    std::vector<Bank> banks;
+    for (std::size_t first = 0; first < streamSize; first += bankSize)
+        banks.push_back(Bank{static_cast<int>(banks.size()), first, std::min(bankSize, streamSize - first)});
+    return banks;
+}
+
+std::string bankNumber(int number, std::size_t bankCount)
+{
+    const int digits = static_cast<int>(std::to_string(bankCount - 1).size());
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", digits, number);
+    return text;
+}
+
+namespace {
+
+const char* cellsLine = "row by row, 200 rows of 320, cell (x, y) at y * 320 + x";
+const char* angleLine = "the angle of each cell about the screen's centre, 256 steps to the turn";
+const char* depthLine = "the depth of each cell, 0 to 198, growing with the log of its distance from the centre";
+
+}  // namespace
+
+std::vector<std::string> describeStream(const ExportStream& stream, const Bank* bank, std::size_t bankCount)
+{
+    const std::string crcs = "angle CRC-32 " + crcText(stream.angleCrc) + ", depth CRC-32 " + crcText(stream.depthCrc);
+    std::vector<std::string> lines;
+    switch (stream.layout) {
+    case Layout::Tables:
+        lines = {"conicarr's tables, the 128000 bytes of conicarr.arr: the angle table, then the depth table,",
+                 std::string("each 64000 bytes ") + cellsLine + ".", std::string("conicarr_angle: ") + angleLine + ";",
+                 std::string("conicarr_depth (byte 64000): ") + depthLine + ".", crcs + "."};
+        break;
+    case Layout::AngleOnly:
+    case Layout::DepthOnly: {
+        const bool angle = stream.layout == Layout::AngleOnly;
+        lines = {std::string("conicarr's ") + (angle ? "angle" : "depth") + " table, 64000 bytes " + cellsLine + ":",
+                 std::string(angle ? "conicarr_angle: " : "conicarr_depth: ") + (angle ? angleLine : depthLine) + ".",
+                 "Of conicarr's tables, " + crcs + "."};
+        break;
+    }
+    case Layout::PackedLittle:
+    case Layout::PackedBig: {
+        const bool little = stream.layout == Layout::PackedLittle;
+        lines = {std::string("conicarr's tables packed: conicarr_packed, 64000 16-bit entries, ") +
+                     (little ? "little" : "big") + "-endian,",
+                 std::string("entry (x, y) at byte 2 * (y * 320 + x): depth << 8 | angle, so its ") +
+                     (little ? "first byte is the angle and its second the depth."
+                             : "first byte is the depth and its second the angle."),
+                 std::string(cellsLine) + "; " + angleLine + ";", std::string(depthLine) + ".",
+                 "Of the tables, " + crcs + "; of these 128000 bytes, CRC-32 " +
+                     crcText(crc32Of(stream.bytes.data(), stream.bytes.size())) + "."};
+        break;
+    }
+    }
+    if (bank != nullptr) {
+        lines.push_back("Bank " + std::to_string(bank->number) + " of " + std::to_string(bankCount) + ", " +
+                        std::to_string(bank->size) + " bytes: bytes " + std::to_string(bank->first) + " to " +
+                        std::to_string(bank->first + bank->size - 1) + " of the " +
+                        std::to_string(stream.bytes.size()) + ", CRC-32 " +
+                        crcText(crc32Of(stream.bytes.data() + bank->first, bank->size)) + ".");
+    }
+    return lines;
+}
