@@ -80,7 +80,7 @@ const option longOptions[] = {
 std::string optionName(int value)
 {
     for (const option& o : longOptions)
-        if (o.name != nullptr && o.val == value)
+        if (o.name != nullptr && o.val == value && value >= tableOption)
             return std::string("--") + o.name;
     return std::string("-") + static_cast<char>(value);
 }

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using conicarr::tableCells;
@@ -68,19 +69,11 @@ std::vector<Bank> banksOf(std::size_t streamSize, std::size_t bankSize)
 
 std::string bankNumber(int number, std::size_t bankCount)
 {
-    const int digits = static_cast<int>(std::to_string(bankCount - 1).size());
+    const int digits = std::max(2, static_cast<int>(std::to_string(bankCount - 1).size()));
     char text[16];
     std::snprintf(text, sizeof text, "%0*d", digits, number);
     return text;
 }
-
-namespace {
-
-const char* cellsLine = "row by row, 200 rows of 320, cell (x, y) at y * 320 + x";
-const char* angleLine = "the angle of each cell about the screen's centre, 256 steps to the turn";
-const char* depthLine = "the depth of each cell, 0 to 198, growing with the log of its distance from the centre";
-
-}  // namespace
 
 std::vector<std::string> describeStream(const ExportStream& stream, const Bank* bank, std::size_t bankCount)
 {
@@ -88,29 +81,33 @@ std::vector<std::string> describeStream(const ExportStream& stream, const Bank* 
     std::vector<std::string> lines;
     switch (stream.layout) {
     case Layout::Tables:
-        lines = {"conicarr's tables, the 128000 bytes of conicarr.arr: the angle table, then the depth table,",
-                 std::string("each 64000 bytes ") + cellsLine + ".", std::string("conicarr_angle: ") + angleLine + ";",
-                 std::string("conicarr_depth (byte 64000): ") + depthLine + ".", crcs + "."};
+        lines = {"conicarr's tables, the 128000 bytes of conicarr.arr: the angle table, then",
+                 "the depth table, each 64000 bytes, 200 rows of 320, cell (x, y) at y * 320 + x.",
+                 "conicarr_angle: each cell's angle about the screen's centre, 256 to the turn;",
+                 "conicarr_depth (byte 64000): its depth, 0 to 198, growing with the log of its",
+                 "distance from the centre. " + crcs + "."};
         break;
     case Layout::AngleOnly:
-    case Layout::DepthOnly: {
-        const bool angle = stream.layout == Layout::AngleOnly;
-        lines = {std::string("conicarr's ") + (angle ? "angle" : "depth") + " table, 64000 bytes " + cellsLine + ":",
-                 std::string(angle ? "conicarr_angle: " : "conicarr_depth: ") + (angle ? angleLine : depthLine) + ".",
-                 "Of conicarr's tables, " + crcs + "."};
+        lines = {"conicarr's angle table, 64000 bytes, 200 rows of 320, cell (x, y) at",
+                 "y * 320 + x: conicarr_angle, each cell's angle about the screen's centre,",
+                 "256 to the turn. Of conicarr's tables, " + crcs + "."};
         break;
-    }
+    case Layout::DepthOnly:
+        lines = {"conicarr's depth table, 64000 bytes, 200 rows of 320, cell (x, y) at",
+                 "y * 320 + x: conicarr_depth, each cell's depth, 0 to 198, growing with the log",
+                 "of its distance from the centre. Of conicarr's tables, " + crcs + "."};
+        break;
     case Layout::PackedLittle:
     case Layout::PackedBig: {
         const bool little = stream.layout == Layout::PackedLittle;
-        lines = {std::string("conicarr's tables packed: conicarr_packed, 64000 16-bit entries, ") +
-                     (little ? "little" : "big") + "-endian,",
-                 std::string("entry (x, y) at byte 2 * (y * 320 + x): depth << 8 | angle, so its ") +
-                     (little ? "first byte is the angle and its second the depth."
-                             : "first byte is the depth and its second the angle."),
-                 std::string(cellsLine) + "; " + angleLine + ";", std::string(depthLine) + ".",
-                 "Of the tables, " + crcs + "; of these 128000 bytes, CRC-32 " +
-                     crcText(crc32Of(stream.bytes.data(), stream.bytes.size())) + "."};
+        lines = {std::string("conicarr's tables packed: conicarr_packed, 64000 16-bit ") + (little ? "little" : "big") +
+                     "-endian entries,",
+                 "200 rows of 320, entry (x, y) at byte 2 * (y * 320 + x): depth << 8 | angle,",
+                 std::string(little ? "the angle first, then the depth" : "the depth first, then the angle") +
+                     "; the angle about the screen's centre, 256",
+                 "to the turn, the depth 0 to 198, growing with the log of the distance.",
+                 "Of the tables, " + crcs + ";",
+                 "of these 128000 bytes, CRC-32 " + crcText(crc32Of(stream.bytes.data(), stream.bytes.size())) + "."};
         break;
     }
     }
