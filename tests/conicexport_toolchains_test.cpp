@@ -32,6 +32,12 @@ void expectDocumented(const std::string& command)
     EXPECT_NE(page.find("\n" + command + "\n"), std::string::npos) << docsPage << " does not show: " << command;
 }
 
+void expectDocumentedLines(const std::string& text)
+{
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != text.npos; start = end + 1)
+        expectDocumented(text.substr(start, end - start));
+}
+
 struct Toolchain {
     const char* name;
     std::vector<std::string> tools;
@@ -109,6 +115,8 @@ TEST_P(Assembler, AssemblesBackToTheBytes)
         const std::string assemble = assembleCommand(t, source, v.name + ".bin", v.name + ".o");
         if (t.linkerConfig)
             writeFile(dir.path / "tables.cfg", linkerConfig(0, v.bytes.size()));
+        if (t.linkerConfig && v.name == "tables")
+            expectDocumentedLines(linkerConfig(0, v.bytes.size()));
         if (v.name == variants.front().name) {
             expectDocumented(exportCommand);
             expectDocumented(assemble);
@@ -155,8 +163,9 @@ TEST_P(Assembler, AssemblesBankByBank)
                                       std::string("\"${f%.") + t.extension + "}.o\"") +
                       "; done\ncat banks/*.bin >joined.bin\n";
         }
-        if (t.linkerConfig && v.size == 8192)
-            expectDocumented("ld65 -C banks.cfg -o joined.bin banks/*.o");
+        // The docs page shows NASM's and ca65's banks as the tests make them.
+        if ((t.linkerConfig || std::string(t.name) == "nasm") && v.size == 8192)
+            expectDocumentedLines(script);
         const RunResult run = runShell(dir.path, script);
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.err, "");
@@ -309,7 +318,9 @@ TEST(ConicexportC, CompilesAsCAndCxx)
             EXPECT_EQ(run.out, c.out);
         }
     }
-    expectDocumented("conicexport -f c-tables -o conicarr.h");
+    for (const Case& c : cases)
+        if (std::string(c.what).find("form") != std::string::npos)
+            expectDocumented(c.exportCommand);
     expectDocumented(compilers[0]);
 }
 
