@@ -64,18 +64,21 @@ std::string assembleCommand(const Toolchain& t, const std::string& source, const
 }
 
 // ld65's configuration: the file's bytes in segment RODATA, or each bank's
-// in its own segment and memory area, each as large as a bank, joined in
-// one output.
-std::string linkerConfig(std::size_t banks, std::size_t size)
+// in its own segment and memory area, filled to exactly the size the bank
+// must have, so that a bank too long is refused and one too short padded,
+// all joined in one output.
+std::string linkerConfig(std::size_t banks, std::size_t bankSize, std::size_t total)
 {
     if (banks == 0)
-        return "MEMORY { ALL: start = 0, size = " + std::to_string(size) +
+        return "MEMORY { ALL: start = 0, size = " + std::to_string(total) +
                ", file = %O; }\nSEGMENTS { RODATA: load = ALL, type = ro; }\n";
     std::string memory = "MEMORY {\n", segments = "SEGMENTS {\n";
     for (std::size_t i = 0; i < banks; ++i) {
         char number[24];
         std::snprintf(number, sizeof number, "%02zu", i);
-        memory += std::string("    B") + number + ": start = $8000, size = " + std::to_string(size) + ", file = %O;\n";
+        const std::size_t size = std::min(bankSize, total - i * bankSize);
+        memory += std::string("    B") + number + ": start = $8000, size = " + std::to_string(size) +
+                  ", file = %O, fill = yes;\n";
         segments += std::string("    BANK") + number + ": load = B" + number + ", type = ro;\n";
     }
     return memory + "}\n" + segments + "}\n";
@@ -114,9 +117,9 @@ TEST_P(Assembler, AssemblesBackToTheBytes)
                                           (v.options.empty() ? "" : " " + v.options) + " -o " + source;
         const std::string assemble = assembleCommand(t, source, v.name + ".bin", v.name + ".o");
         if (t.linkerConfig)
-            writeFile(dir.path / "tables.cfg", linkerConfig(0, v.bytes.size()));
+            writeFile(dir.path / "tables.cfg", linkerConfig(0, 0, v.bytes.size()));
         if (t.linkerConfig && v.name == "tables")
-            expectDocumentedLines(linkerConfig(0, v.bytes.size()));
+            expectDocumentedLines(linkerConfig(0, 0, v.bytes.size()));
         if (v.name == variants.front().name) {
             expectDocumented(exportCommand);
             expectDocumented(assemble);
@@ -132,7 +135,7 @@ TEST_P(Assembler, AssemblesBackToTheBytes)
 // In banks of 8 KiB, and the packed table in 16 KiB ones: each bank its own
 // file with its own label, assembled on its own, as large as a bank but the
 // last, and the banks joined the very bytes. ld65 places ca65's banks itself,
-// each in a memory area as large as a bank.
+// each in a memory area of the bank's size.
 TEST_P(Assembler, AssemblesBankByBank)
 {
     const Toolchain& t = GetParam();
@@ -154,7 +157,7 @@ TEST_P(Assembler, AssemblesBankByBank)
         const std::size_t count = (v.bytes.size() + v.size - 1) / v.size;
         std::string script = std::string("conicexport -f ") + t.form + " " + v.options + " -o banks\n";
         if (t.linkerConfig) {
-            writeFile(dir.path / "banks.cfg", linkerConfig(count, v.size));
+            writeFile(dir.path / "banks.cfg", linkerConfig(count, v.size, v.bytes.size()));
             script += std::string("for f in banks/*.") + t.extension + "; do ca65 -o \"${f%." + t.extension +
                       "}.o\" \"$f\"; done\nld65 -C banks.cfg -o joined.bin banks/*.o\n";
         } else {
