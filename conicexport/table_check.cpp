@@ -3,6 +3,8 @@
 #include <conicarr/conic_generator.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 
@@ -47,7 +49,7 @@ int checkTables(const std::string& name, const conicarr::ConicTables& tables)
         }
     }
     if (std::fflush(stdout) != 0)
-        return fail("standard output", "could not be written");
+        return fail("standard output", std::strerror(errno));
     if (differing.empty())
         return 0;
     std::string reason = "not conicarr's tables: " + differing + " differ" +

@@ -13,25 +13,40 @@
 
 namespace {
 
-// After a read of the tables from standard input: whether more follows,
-// and how much where that can be known without reading it.
-void noteWhatFollows(const std::string& name, int fd, off_t size)
+const std::string tableBytes = std::to_string(conicarr::conicArrayBytes);
+
+// The note for an input that held size bytes in all, more than the tables.
+void noteLonger(const std::string& name, long long size)
 {
-    const std::string used = std::to_string(conicarr::conicArrayBytes);
-    if (size > static_cast<off_t>(conicarr::conicArrayBytes)) {
-        std::fprintf(stderr,
-                     "%s: %s: note: %lld bytes, of which the first %s (0 to %zu) are the tables; the %lld after them "
-                     "are not read\n",
-                     programName, name.c_str(), static_cast<long long>(size), used.c_str(),
-                     conicarr::conicArrayBytes - 1,
-                     static_cast<long long>(size) - static_cast<long long>(conicarr::conicArrayBytes));
+    std::fprintf(
+        stderr,
+        "%s: %s: note: %lld bytes, of which the first %s (0 to %zu) are the tables; the %lld after them are not read\n",
+        programName, name.c_str(), size, tableBytes.c_str(), conicarr::conicArrayBytes - 1,
+        size - static_cast<long long>(conicarr::conicArrayBytes));
+}
+
+// After the tables are read: a note when more followed them. A regular
+// file's size says how much; a pipe's next byte, read, only that something did.
+void noteWhatFollows(const std::string& file)
+{
+    const bool standardInput = file == "-";
+    struct stat info {};
+    if ((standardInput ? fstat(STDIN_FILENO, &info) : stat(file.c_str(), &info)) != 0)
+        return;
+    if (S_ISREG(info.st_mode)) {
+        long long size = info.st_size;
+        // Standard input is read from where it stood, 128,000 bytes back.
+        if (const off_t at = standardInput ? lseek(STDIN_FILENO, 0, SEEK_CUR) : -1; at >= 0)
+            size = info.st_size - at + static_cast<long long>(conicarr::conicArrayBytes);
+        if (size > static_cast<long long>(conicarr::conicArrayBytes))
+            noteLonger(inputName(file), size);
         return;
     }
     char next = 0;
-    if (size < 0 && read(fd, &next, 1) == 1)
+    if (standardInput && S_ISFIFO(info.st_mode) && read(STDIN_FILENO, &next, 1) == 1)
         std::fprintf(stderr,
                      "%s: %s: note: the first %s bytes (0 to %zu) are the tables; what follows them is not read\n",
-                     programName, name.c_str(), used.c_str(), conicarr::conicArrayBytes - 1);
+                     programName, inputName(file).c_str(), tableBytes.c_str(), conicarr::conicArrayBytes - 1);
 }
 
 }  // namespace
@@ -58,19 +73,6 @@ int readTables(const std::string& file, conicarr::ConicTables& tables)
             reason += " (conicarr makes it: run conicarr first)";
         return fail(inputName(file), reason);
     }
-    // The size of a regular file; -1 for a pipe or a device, whose tail can
-    // only be seen by reading it.
-    struct stat info {};
-    const int statResult = standardInput ? fstat(STDIN_FILENO, &info) : stat(file.c_str(), &info);
-    const bool regular = statResult == 0 && S_ISREG(info.st_mode);
-    off_t size = regular ? info.st_size : -1;
-    if (standardInput && regular) {
-        // What is left from where standard input stood.
-        const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
-        if (at >= 0)
-            size = info.st_size - at + static_cast<off_t>(conicarr::conicArrayBytes);
-    }
-    if (standardInput || regular)
-        noteWhatFollows(inputName(file), STDIN_FILENO, standardInput || regular ? size : 0);
+    noteWhatFollows(file);
     return 0;
 }
