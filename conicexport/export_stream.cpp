@@ -89,13 +89,13 @@ std::vector<std::string> describeStream(const ExportStream& stream, const Bank* 
         break;
     case Layout::AngleOnly:
         lines = {"conicarr's angle table, 64000 bytes, 200 rows of 320, cell (x, y) at",
-                 "y * 320 + x: conicarr_angle, each cell's angle about the screen's centre,",
-                 "256 to the turn. Of conicarr's tables, " + crcs + "."};
+                 "y * 320 + x: conicarr_angle, each cell's angle about the screen's centre,", "256 to the turn.",
+                 "Of conicarr's tables, " + crcs + "."};
         break;
     case Layout::DepthOnly:
         lines = {"conicarr's depth table, 64000 bytes, 200 rows of 320, cell (x, y) at",
                  "y * 320 + x: conicarr_depth, each cell's depth, 0 to 198, growing with the log",
-                 "of its distance from the centre. Of conicarr's tables, " + crcs + "."};
+                 "of its distance from the centre.", "Of conicarr's tables, " + crcs + "."};
         break;
     case Layout::PackedLittle:
     case Layout::PackedBig: {
@@ -117,6 +117,11 @@ std::vector<std::string> describeStream(const ExportStream& stream, const Bank* 
                         std::to_string(bank->first + bank->size - 1) + " of the " +
                         std::to_string(stream.bytes.size()) + ", CRC-32 " +
                         crcText(crc32Of(stream.bytes.data() + bank->first, bank->size)) + ".");
+        // A table that begins inside the bank, where its label is.
+        for (const Label& label : stream.labels)
+            if (label.offset > bank->first && label.offset < bank->first + bank->size)
+                lines.push_back(label.name + " begins at byte " + std::to_string(label.offset - bank->first) +
+                                " of this bank.");
     }
     return lines;
 }
