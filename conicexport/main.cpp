@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "host.h"
 #include "export_stream.h"
 #include "output_files.h"
 #include "source_forms.h"
@@ -88,9 +88,10 @@ int writeOne(const Options& options, const std::string& bytes)
 int main(int argc, char** argv)
 {
     // Failed writes, not signals, for a reader gone and a file size limit, so
-    // that they are reported.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    // that they are reported; a closed standard stream is held, so that no
+    // file read or written takes its number.
+    ignoreWriteSignals();
+    holdStandardStreams();
     removeTemporariesOnSignals();
 
     Options options;
