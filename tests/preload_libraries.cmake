@@ -11,8 +11,10 @@
 add_library(close_fails_with_eio MODULE EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/close_fails_with_eio.cpp)
 # Writes cut short or interrupted, as the environment asks.
 add_library(short_writes MODULE EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/short_writes.cpp)
-foreach(preload close_fails_with_eio short_writes)
+# A signal, or a failing disk, between the angle table and the depth table.
+add_library(between_tables MODULE EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/between_tables.cpp)
+foreach(preload close_fails_with_eio short_writes between_tables)
   target_link_libraries(${preload} PRIVATE conicarr_options)
   set_target_properties(${preload} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/preload)
 endforeach()
-add_custom_target(conicarr_preloads DEPENDS close_fails_with_eio short_writes)
+add_custom_target(conicarr_preloads DEPENDS close_fails_with_eio short_writes between_tables)

@@ -49,6 +49,13 @@ int closeFile(int fd)
     return _close(fd);
 }
 
+// No file size limit here, and a full disk is a write that falls short, as
+// it always was.
+int reserveFile(int, std::size_t)
+{
+    return 0;
+}
+
 namespace {
 
 // The file's id and times, for a handle whose volume cannot be named: wine
