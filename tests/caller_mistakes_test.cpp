@@ -88,8 +88,7 @@ const Mistake mistakes[] = {
          return saveConicArray(stream, t);
      },
      EINVAL, false},
-    {"readConicArray of a descriptor not open",
-     [](ConicTables& t) { return readConicArray(-1, t); }, EBADF, false},
+    {"readConicArray of a descriptor not open", [](ConicTables& t) { return readConicArray(-1, t); }, EBADF, false},
 };
 
 TEST(CallerMistakes, AreAnsweredAndLeaveTheTablesSound)

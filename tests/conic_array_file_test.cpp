@@ -408,28 +408,36 @@ TEST(LoadConicArray, ReadsOnThroughASignalWhileItWaits)
     pipe->writeEnd = fds[1];
     ASSERT_GE(fcntl(pipe->writeEnd, F_SETPIPE_SZ, 2 * static_cast<int>(conicArrayBytes)),
               static_cast<int>(conicArrayBytes));
-    static ConicTables loaded;
+    static ConicTables tables;
     const auto load = std::make_shared<ArrayFileStatus>(ArrayFileStatus{streamNotOpen});
     const auto readerId = std::make_shared<std::atomic<pid_t>>(0);
+    const auto loaded = std::make_shared<std::atomic<bool>>(false);
     BoundedThread reader(
-        [pipe, load, readerId] {
+        [pipe, load, readerId, loaded] {
             readerId->store(static_cast<pid_t>(syscall(SYS_gettid)));
-            *load = readConicArray(pipe->readEnd, loaded);
+            *load = readConicArray(pipe->readEnd, tables);
+            loaded->store(true);
         },
         [pipe] { pipe->closeWriteEnd(); });
     interruptions = 0;
-    for (int sent = 0; sent < 3; ++sent) {
-        ASSERT_TRUE(waitUntil([&] { return readerId->load() != 0 && stateOf(readerId->load()) == 'S'; },
-                              "the reader to wait in its read"));
+    // A load that gave up at a signal ends the sending.
+    for (int sent = 0; sent < 3 && !loaded->load(); ++sent) {
+        ASSERT_TRUE(
+            waitUntil([&] { return loaded->load() || (readerId->load() != 0 && stateOf(readerId->load()) == 'S'); },
+                      "the reader to wait in its read"));
+        if (loaded->load())
+            break;
         ASSERT_EQ(pthread_kill(reader.thread.native_handle(), SIGUSR1), 0);
         ASSERT_TRUE(waitUntil([&] { return interruptions > sent; }, "the signal"));
     }
     const ConicTables& t = builtTables();
-    ASSERT_EQ(write(pipe->writeEnd, &t, sizeof t), static_cast<ssize_t>(sizeof t));
+    if (!loaded->load()) {
+        ASSERT_EQ(write(pipe->writeEnd, &t, sizeof t), static_cast<ssize_t>(sizeof t));
+    }
     EXPECT_TRUE(reader.join());
     sigaction(SIGUSR1, &before, nullptr);
     EXPECT_TRUE(load->ok()) << arrayFileMessage(*load).text;
-    EXPECT_EQ(firstDifference(loaded, t), "");
+    EXPECT_EQ(firstDifference(tables, t), "");
 }
 
 // The library's save leaves the caller's signal mask as it was: a caller

@@ -513,6 +513,47 @@ TEST(ConicarrRun, KeepsTheOldFileOnAFullDisk)
     EXPECT_EQ(entriesOf(disk.at), std::set<std::string>{"conicarr.arr"});
 }
 
+// A reservation that fails keeps the old file as it was, byte for byte:
+// one that ran out part way, having lengthened the file, gives it its own
+// length back. A file system that reserves nothing (EOPNOTSUPP, or EINVAL
+// on some systems) leaves the writes to find out, as they always did.
+TEST(ConicarrRun, ReservesRoomOrKeepsTheOldFile)
+{
+    const std::string preload = preloadFor(RESERVATION_FAILS);
+    if (preload.empty())
+        GTEST_SKIP() << programPath() << " is not a native program, and CONICARR_PRELOAD_DIR names no library for it";
+    struct Case {
+        const char* name;
+        int error;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"running out part way", ENOSPC, false},
+        {"a disk quota", EDQUOT, false},
+        {"a file system that reserves nothing", EOPNOTSUPP, true},
+        {"one that says so with EINVAL", EINVAL, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string old = oldFileOf(1000);
+        writeFile(dir.path / "conicarr.arr", old);
+        RunOptions options;
+        options.environment = {"LD_PRELOAD=" + preload, "RESERVATION_ERROR=" + std::to_string(c.error),
+                               "ASAN_OPTIONS=verify_asan_link_order=0"};
+        const RunResult run = runProgram(dir.path, options);
+        const std::string after = readFile(dir.path / "conicarr.arr");
+        if (c.saved) {
+            EXPECT_EQ(run.exitStatus, 0);
+            EXPECT_EQ(run.out, savedConsole);
+            EXPECT_EQ(after.size(), arrayBytes);
+            expectTables(after);
+        } else {
+            expectFailedSaveKept(run, c.error, after, old);
+        }
+    }
+}
+
 // INT, TERM, HUP or QUIT, sent while the save is between its two tables, is
 // held until both are in the file, and then ends the run as it would have:
 // the file holds the whole new tables (its tail kept), never the new angle

@@ -7,7 +7,8 @@
 
 namespace own {
 template <typename Signature>
-struct function {};
+struct function {
+};
 }  // namespace own
 
 using namespace std;
