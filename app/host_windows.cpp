@@ -6,13 +6,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <io.h>
-// Without NOMINMAX its min and max macros would break std::min.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
+// NOMINMAX and WIN32_LEAN_AND_MEAN come from the build (conicarr_options).
 #include <windows.h>
 
 namespace {

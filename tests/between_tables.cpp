@@ -7,30 +7,16 @@
 //                          errno, taking nothing, as a disk that filled up
 //                          meanwhile would make it
 #include <cerrno>
-#include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "array_file_descriptor.h"
 
 namespace {
 
 constexpr std::size_t angleTableBytes = 64000;
-
-bool writesArrayFile(int fd)
-{
-    char link[32];
-    char target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = readlink(link, target, sizeof target - 1);
-    if (n <= 0)
-        return false;
-    target[n] = '\0';
-    const char* slash = std::strrchr(target, '/');
-    return slash != nullptr && std::strcmp(slash, "/conicarr.arr") == 0;
-}
 
 int fromEnvironment(const char* name)
 {
@@ -43,7 +29,7 @@ int fromEnvironment(const char* name)
 extern "C" __attribute__((visibility("default"))) ssize_t write(int fd, const void* data, std::size_t size)
 {
     static std::size_t written = 0;
-    if (!writesArrayFile(fd))
+    if (!isArrayFile(fd))
         return syscall(SYS_write, fd, data, size);
     const int error = fromEnvironment("BETWEEN_TABLES_ERROR");
     if (written >= angleTableBytes && error != 0) {

@@ -4,27 +4,13 @@
 // the file while it reserves: the file is lengthened to half the asked
 // length first. Any other error leaves the file alone.
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+#include "array_file_descriptor.h"
 
-bool isArrayFile(int fd)
-{
-    char link[32];
-    char target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = readlink(link, target, sizeof target - 1);
-    if (n <= 0)
-        return false;
-    target[n] = '\0';
-    const char* slash = std::strrchr(target, '/');
-    return slash != nullptr && std::strcmp(slash, "/conicarr.arr") == 0;
-}
+namespace {
 
 int fail(int fd, long long offset, long long length)
 {
