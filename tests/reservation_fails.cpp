@@ -20,7 +20,7 @@ int fail(int fd, long long offset, long long length)
     const int error = setting != nullptr ? std::atoi(setting) : ENOSPC;
     struct stat file {};
     if (error == ENOSPC && fstat(fd, &file) == 0 && file.st_size < offset + length / 2 &&
-        ftruncate(fd, offset + length / 2) != 0)
+        ftruncate(fd, static_cast<off_t>(offset + length / 2)) != 0)
         return errno;
     return error;
 }
