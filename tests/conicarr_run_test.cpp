@@ -594,7 +594,9 @@ TEST(ConicarrRun, HoldsStopSignalsUntilBothTablesAreWritten)
             EXPECT_EQ(run.endingSignal, c.sig) << "exit status " << run.exitStatus;
             EXPECT_EQ(run.out, consoleHead + dotsLine + "Make conic header file..");
         }
-        EXPECT_EQ(run.err, "");
+        // qemu-user says when it passes on a signal that dumps core.
+        const bool emulated = std::getenv("CONICARR_EMULATOR") != nullptr && *std::getenv("CONICARR_EMULATOR") != '\0';
+        EXPECT_TRUE(run.err.empty() || (emulated && run.err.starts_with("qemu: uncaught target signal"))) << run.err;
         const std::string after = readFile(dir.path / "conicarr.arr");
         ASSERT_EQ(after.size(), old.size());
         expectTables(after);
