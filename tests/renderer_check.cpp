@@ -9,6 +9,7 @@
 
 #include "internal/renderer_check.h"
 #include "internal/texture_check.h"
+#include "unit_report.h"
 #include "vector_units.h"
 
 using namespace conicarr::detail;
@@ -18,13 +19,16 @@ namespace {
 void print(const PathOutcome& o, void*)
 {
     if (o.differing == 0)
-        std::printf("renderer path %s, %s: %d frames equal to the scalar path's, scales 1 to 9, %d and %d\n",
-                    o.path->name, o.form, o.frames, checkedScales - 1, checkedScales);
+        std::printf(
+            "renderer path %s, %s: %d frames equal to the scalar path's, square scales 1 to 9, %d and %d, "
+            "factors apart and stretched sizes\n",
+            o.path->name, o.form, o.frames, checkedScales - 1, checkedScales);
     else
         std::printf(
             "renderer path %s, %s: %d of %d frames differ, the first at turn %d, move %d, rowsPerDepth %d, "
-            "scale %d, padding %td, from pixel (%d, %d)\n",
-            o.path->name, o.form, o.differing, o.frames, o.turn, o.move, o.rowsPerDepth, o.scale, o.padding, o.x, o.y);
+            "repeats %d, twist %d, %d x %d, padding %td, from pixel (%d, %d)\n",
+            o.path->name, o.form, o.differing, o.frames, o.turn, o.move, o.rowsPerDepth, o.repeats, o.twist,
+            o.size.width, o.size.height, o.padding, o.x, o.y);
 }
 
 void printTexture(const TextureOutcome& o, void*)
@@ -56,7 +60,7 @@ int main()
     bool hasAlwaysThere = alwaysThere[0] == 0;
     const TunnelPathList supported = supportedTunnelPaths();
     for (int i = 0; i < supported.count; ++i) {
-        const TunnelPath* path = supported.path[i];
+        const TunnelPath* path = supported.unit[i];
         paths += path != &scalarPath;
         hasAlwaysThere = hasAlwaysThere || std::strcmp(path->name, alwaysThere) == 0;
     }
@@ -69,5 +73,6 @@ int main()
         std::printf("renderer paths: only the scalar one on this processor, nothing to compare\n");
     const int pathsDiffering = checkEverySupportedPath(print, nullptr);
     const int texturesDiffering = checkTextureCrcs(printTexture, nullptr);
+    reportUnits("renderer path", builtPaths);
     return pathsDiffering == 0 && texturesDiffering == 0 ? 0 : 1;
 }
