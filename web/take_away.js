@@ -76,11 +76,12 @@ export function recordCanvas(canvas, seconds, factor) {
         track.stop();
         resolve(new Blob(parts, { type: 'video/webm' }));
     }));
-    recorder.start();
-    send();
-    setTimeout(() => {
+    // Timed from the recorder's start, which a busy machine may delay.
+    recorder.addEventListener('start', () => setTimeout(() => {
         recording = false;
         recorder.stop();
-    }, seconds * 1000);
+    }, seconds * 1000), { once: true });
+    recorder.start();
+    send();
     return done;
 }

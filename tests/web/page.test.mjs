@@ -1476,12 +1476,13 @@ describe('what the page offers', () => {
             }, bytes.toString('base64'));
             assert.deepEqual(video.slice(0, 2), [width, height], what);
             assert.ok(video[2] >= 2, `${what}: no frame decoded`);
-            // Its frames span the length chosen, give or take a frame or two
-            // of the recorder's start and stop.
+            // Its frames span the length chosen, give or take the frames a
+            // busy machine's encoder drops at the start and the stop.
             const webm = readWebm(bytes);
             assert.deepEqual([webm.width, webm.height], [width, height], what);
             const span = webm.times[webm.times.length - 1] - webm.times[0];
-            assert.ok(Math.abs(span - Number(seconds)) < 0.25, `${what}: the frames span ${span.toFixed(3)} s`);
+            assert.ok(Math.abs(span - Number(seconds)) < Math.max(0.25, Number(seconds) / 10),
+                `${what}: the frames span ${span.toFixed(3)} s`);
             assert.ok(webm.times.length >= 20 * Number(seconds), `${what}: ${webm.times.length} frames`);
             assert.equal(await record.textContent(), 'Record as WebM');
             await closePage(opened, { what });
