@@ -187,8 +187,7 @@ function connectKeys(speeds) {
     document.addEventListener('focusin', (event) => {
         byPointer = pointerDown ? event.target : null;
     });
-    // Fields that take typing keep the keys however they were reached.
-    const ownKeys = (target) => Boolean(target) && (target !== byPointer || target.matches('input[type="number"], textarea'));
+    const ownKeys = (target) => Boolean(target) && target !== byPointer;
     const keys = {
         f: toggleFullscreen,
         ArrowUp: () => speeds.faster(speedKeyStep),
