@@ -24,20 +24,49 @@ inline constexpr int tunnelTexels = 2 * tunnelSectors;
 inline constexpr int tunnelShades = 31;
 inline constexpr int tunnelColours = tunnelTexels * tunnelShades;  // 248
 static_assert(tunnelColours < 256);
-std::vector<Rgb> tunnelPalette();
 
 // The rings' spacing: a light and a dark ring take ringDepths steps of
 // depth, each depth step rowsPerDepth texture rows.
 inline constexpr int rowsPerDepth = 4;
 inline constexpr int ringDepths = 8;
 
-// A frame of palette indices, 320 * scale x 200 * scale, row 0 first.
+// How conicview draws the tunnel, as the options choose it.
+//   texels   a 256 x 256 texture, 0xAABBGGRR (tunnel_textures.h); none:
+//            conicview's own, above, drawn by the shaded 8-bit form
+//   fog      shaded dark toward the far end: the own texture by its
+//            tunnelShades levels, any other by the library's fog curve
+//            (makeFogShades) through the fogged 32-bit form; off, every
+//            depth shows the texel as it is
+//   repeats, twist  the library's TunnelShape
+//   aspect   square: each cell scale x scale pixels; crt: the picture 4:3,
+//            320 * scale x 240 * scale, as the 320 x 200 mode looked on a
+//            4:3 screen, its pixels 5 wide to 6 tall
+enum class Aspect { square, crt };
+struct TunnelLook {
+    std::vector<std::uint32_t> texels;
+    bool fog = true;
+    int repeats = 1;
+    int twist = 0;
+    Aspect aspect = Aspect::square;
+};
+
+// The frame's size at a scale.
+int frameWidth(const TunnelLook& look, int scale);
+int frameHeight(const TunnelLook& look, int scale);
+
+// The palette of a frame's indices: the own texture's tunnelColours, or for
+// any other texture the colour cube's (colour_cube.h), which a frame's
+// colours are reduced to.
+std::vector<Rgb> tunnelPalette(const TunnelLook& look);
+
+// A frame of indices into tunnelPalette(look), row 0 first.
 struct TunnelFrame {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> index;
 };
-TunnelFrame tunnelFrame(const conicarr::ConicTables& tables, const conicarr::TunnelView& view, int scale);
+TunnelFrame tunnelFrame(const conicarr::ConicTables& tables, const TunnelLook& look, const conicarr::TunnelView& view,
+                        int scale);
 
 // The frame counts an animation may have, and the text that names them.
 inline constexpr int minAnimationFrames = 4;
@@ -60,5 +89,6 @@ bool isAnimationFrameCount(int count);
 inline constexpr int firstTurningCount = 16;
 conicarr::TunnelView tunnelView(int f, int count);
 
-// The still tunnel picture: the animation's first frame, at scale 1.
-Picture tunnelPicture(const conicarr::ConicTables& tables);
+// The still tunnel picture: the animation's first frame, in its own colours
+// (the own texture's palette, or any other texture's colours unreduced).
+Picture tunnelPicture(const conicarr::ConicTables& tables, const TunnelLook& look, int scale);
