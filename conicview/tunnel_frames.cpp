@@ -145,6 +145,16 @@ std::size_t pixelsOf(const TunnelLook& look, int scale)
     return static_cast<std::size_t>(frameWidth(look, scale)) * static_cast<std::size_t>(frameHeight(look, scale));
 }
 
+TunnelShape shapeOf(const TunnelLook& look)
+{
+    return TunnelShape{look.repeats, look.twist};
+}
+
+FrameSize sizeOf(const TunnelLook& look, int scale)
+{
+    return FrameSize{frameWidth(look, scale), frameHeight(look, scale)};
+}
+
 // A frame of a texture of 32-bit texels, fogged or not.
 std::vector<std::uint32_t> drawnTexels(const ConicTables& tables, const TunnelLook& look, const TunnelView& view,
                                        int scale)
@@ -152,9 +162,10 @@ std::vector<std::uint32_t> drawnTexels(const ConicTables& tables, const TunnelLo
     std::vector<std::uint32_t> pixels(pixelsOf(look, scale));
     const RowPitch pitch{std::ptrdiff_t{frameWidth(look, scale)} * 4};
     if (look.fog)
-        drawTunnel(tables, look.texels.data(), fogShades().data(), view, FrameScale{scale}, pixels.data(), pitch);
+        drawTunnel(tables, look.texels.data(), fogShades().data(), view, shapeOf(look), sizeOf(look, scale),
+                   pixels.data(), pitch);
     else
-        drawTunnel(tables, look.texels.data(), view, FrameScale{scale}, pixels.data(), pitch);
+        drawTunnel(tables, look.texels.data(), view, shapeOf(look), sizeOf(look, scale), pixels.data(), pitch);
     return pixels;
 }
 
@@ -181,8 +192,8 @@ TunnelFrame tunnelFrame(const ConicTables& tables, const TunnelLook& look, const
                       std::vector<std::uint8_t>(pixelsOf(look, scale))};
     if (look.texels.empty()) {
         const Texture& own = texture();
-        drawTunnel(tables, own.texels.data(), look.fog ? own.shades.data() : own.unshaded.data(), view,
-                   FrameScale{scale}, frame.index.data(), RowPitch{frame.width});
+        drawTunnel(tables, own.texels.data(), look.fog ? own.shades.data() : own.unshaded.data(), view, shapeOf(look),
+                   sizeOf(look, scale), frame.index.data(), RowPitch{frame.width});
         return frame;
     }
     const std::vector<std::uint32_t> pixels = drawnTexels(tables, look, view, scale);
