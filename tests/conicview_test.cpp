@@ -409,6 +409,27 @@ int ringSpacing(const KindMap& frame)
 }
 #endif
 
+// The pictures docs/ shows, as make preview made them (the GIF with
+// --scale 1), stay what they are: each PNG pixel for pixel (its bytes are
+// zlib's, which may pack them otherwise), the GIF byte for byte.
+TEST(Conicview, DrawsThePicturesDocsShow)
+{
+    const fs::path docs = fs::path(CONICARR_SOURCE_DIR) / "docs";
+    ScratchDir dir;
+    writeFile(dir.path / "conicarr.arr", tablesFile());
+    ASSERT_EQ(runProgram(dir.path, conicview({})).exitStatus, 0);
+    for (const char* name : {"conic-angle.png", "conic-depth.png", "conic-tunnel.png"}) {
+        const Decoded made = decodePng(dir.path / name), shown = decodePng(docs / name);
+        EXPECT_EQ(made.width, shown.width) << name;
+        EXPECT_TRUE(made.rgb == shown.rgb) << name << " is not the picture in docs/";
+    }
+    if (!haveAnimation())
+        return;
+    ASSERT_EQ(runProgram(dir.path, conicview({"--animate", "--scale", "1"})).exitStatus, 0);
+    EXPECT_TRUE(readFile(dir.path / "conic-tunnel.gif") == readFile(docs / "conic-tunnel.gif"))
+        << "conic-tunnel.gif is not the one in docs/";
+}
+
 // The tunnel in motion, for every frame count there is: a GIF that loops
 // forever, 4/100 s a frame, each frame drawn over the last without disposal,
 // every pixel shown, the first frame the still tunnel picture exactly, no
