@@ -207,16 +207,18 @@ bool isAnimationFrameCount(int count)
     return count >= minAnimationFrames && count <= maxAnimationFrames && (count & (count - 1)) == 0;
 }
 
-TunnelView tunnelView(int f, int count)
+TunnelView tunnelView(const TunnelLook& look, int f, int count)
 {
     // Into the tunnel, as tunnel_renderer.h has the flight: the move falls,
-    // and the rings come toward the viewer, to greater depths.
+    // and the texture comes toward the viewer, to greater depths.
+    if (!look.texels.empty())
+        return TunnelView{stillTurn + f * (textureSide / count), stillMove - f * (textureSide / count), rowsPerDepth};
     return TunnelView{stillTurn + f * turnStep(count), stillMove - f * depthStep(count) * rowsPerDepth, rowsPerDepth};
 }
 
 Picture tunnelPicture(const ConicTables& tables, const TunnelLook& look, int scale)
 {
-    const TunnelView still = tunnelView(0, minAnimationFrames);
+    const TunnelView still = tunnelView(look, 0, minAnimationFrames);
     Picture picture{frameWidth(look, scale), frameHeight(look, scale),
                     std::vector<std::uint8_t>(pixelsOf(look, scale) * 3)};
     const auto put = [&picture](std::size_t i, Rgb c) {

@@ -74,7 +74,11 @@ inline constexpr int maxAnimationFrames = 256;
 inline constexpr const char* animationFrameCounts = "4, 8, 16, 32, 64, 128 or 256";
 bool isAnimationFrameCount(int count);
 
-// Frame f of count. Each frame moves the rings toward the viewer by the
+// Frame f of count, for the look's texture. Every frame starts from the
+// still one: turn 32 (half a sector of the own texture), move 24, 4
+// texture rows a depth step.
+//
+// The own texture: each frame moves the rings toward the viewer by the
 // least whole depth step that lets count steps come back to the first
 // frame: one step (an eighth of the spacing), or two (a quarter) for 4
 // frames; the loop moves a whole ring or more, so no two of its frames are
@@ -86,8 +90,14 @@ bool isAnimationFrameCount(int count);
 // first included (tests/conicview_test.cpp); with 4 frames that rests on
 // the joints, since every pixel of the rings changes in two of the four
 // steps.
+//
+// Any other texture repeats only every 256 rows and 256 columns, so each
+// frame moves it 256 / count rows toward the viewer and turns it 256 /
+// count units: the loop flies through the whole texture once and turns
+// once round, and its last frame leads into the first as any frame into
+// the next.
 inline constexpr int firstTurningCount = 16;
-conicarr::TunnelView tunnelView(int f, int count);
+conicarr::TunnelView tunnelView(const TunnelLook& look, int f, int count);
 
 // The still tunnel picture: the animation's first frame, in its own colours
 // (the own texture's palette, or any other texture's colours unreduced).

@@ -107,7 +107,7 @@ bool putAnimation(GifFileType* gif, const conicarr::ConicTables& tables, const T
     TunnelFrame previous;
     for (int f = 0; f < frames; ++f) {
         showProgress(progress, "conic-tunnel.gif: frame " + std::to_string(f + 1) + " of " + std::to_string(frames));
-        TunnelFrame frame = tunnelFrame(tables, look, tunnelView(f, frames), scale);
+        TunnelFrame frame = tunnelFrame(tables, look, tunnelView(look, f, frames), scale);
         if (!putFrame(gif, frame, f == 0 ? nullptr : &previous, transparentIndex))
             return false;
         previous = std::move(frame);

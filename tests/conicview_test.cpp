@@ -569,15 +569,16 @@ std::uint32_t rgbOf(int r, int g, int b)
     return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
 }
 
-// The view of frame f of an animation of 16 frames, frame 0 the still
-// picture's: turn 32 and move 24 at first, 4 texture rows a depth step,
-// each frame turning 16 units and moving one depth step toward the viewer.
+// The view of frame f of an animation of 16 frames of a texture not
+// conicview's own, frame 0 the still picture's: turn 32 and move 24 at
+// first, 4 texture rows a depth step, each frame turning 256 / 16 units and
+// moving 256 / 16 rows toward the viewer, once through the texture.
 struct ViewAt {
     int turn, move;
 };
 ViewAt viewOfFrame(int f)
 {
-    return ViewAt{32 + 16 * f, 24 - 4 * f};
+    return ViewAt{32 + 16 * f, 24 - 16 * f};
 }
 
 // What the options ask the tunnel to show: texels 0xAABBGGRR, or none for
