@@ -30,9 +30,11 @@ constexpr int maxScale = 8;
 
 constexpr const char* usageLine =
     "usage: conicview [-o DIR] [--scale N] [--texture NAME|FILE.png] [--repeats N] [--twist N]\n"
-    "                 [--fog on|off] [--aspect square|crt] [--animate [--frames N]] [FILE]\n";
+    "                 [--fog on|off] [--aspect square|crt] [--size WxH [--fit whole|fit|stretch]]\n"
+    "                 [--animate [--frames N]] [FILE]\n";
 constexpr int maxRepeats = 16;
 constexpr int maxTwist = 255;
+constexpr int maxSide = 4096;
 
 // The help; a build without giflib says, under each of the animation's
 // options, that it needs it.
@@ -65,6 +67,11 @@ std::string usageText()
         "  --aspect square|crt\n"
         "               square pixels, or the picture 4:3 as a 320 x 200 mode showed on a\n"
         "               4:3 screen, each pixel 6/5 as tall as wide (default square)\n"
+        "  --size WxH   the tunnel picture W x H pixels, each 1 to 4096, the frame placed\n"
+        "               in it, black around (default: the frame alone, by the scale)\n"
+        "  --fit whole|fit|stretch\n"
+        "               with --size: the frame of the largest whole factors for the\n"
+        "               pixel shape, the largest of its shape, or all of it (default whole)\n"
         "  --animate    also write conic-tunnel.gif\n";
     text += needsGiflib;
     text += "  --frames N   frames of the animation: 4, 8, 16, 32, 64, 128 or 256 (default 32)\n";
@@ -83,6 +90,7 @@ struct Options {
     int frames = 0;  // 0: not given
     TextureChoice texture;
     TunnelLook look;  // its texels come from texture once the options are read
+    bool fitGiven = false;
 };
 
 int usageError(const std::string& why)
@@ -111,7 +119,7 @@ int inform(const std::string& text)
 // A whole number from low to high, written plainly: no sign, no blanks.
 bool parseCount(std::string_view text, int low, int high, int& value)
 {
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string_view::npos)
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
     const int v = std::stoi(std::string(text));
     if (v < low || v > high)
@@ -133,6 +141,14 @@ bool parseSigned(std::string_view text, int high, int& value)
     return true;
 }
 
+// A size written WxH, each side a whole number from 1 to high.
+bool parseSize(std::string_view text, int high, int& width, int& height)
+{
+    const std::size_t x = text.find('x');
+    return x != std::string_view::npos && parseCount(text.substr(0, x), 1, high, width) &&
+           parseCount(text.substr(x + 1), 1, high, height);
+}
+
 // One of two words, the first giving false and the second true.
 bool parseChoice(std::string_view text, std::string_view no, std::string_view yes, bool& value)
 {
@@ -151,7 +167,9 @@ enum LongOnly {
     repeatsOption,
     twistOption,
     fogOption,
-    aspectOption
+    aspectOption,
+    sizeOption,
+    fitOption
 };
 
 const option longOptions[] = {
@@ -163,6 +181,8 @@ const option longOptions[] = {
     {"twist", required_argument, nullptr, twistOption},
     {"fog", required_argument, nullptr, fogOption},
     {"aspect", required_argument, nullptr, aspectOption},
+    {"size", required_argument, nullptr, sizeOption},
+    {"fit", required_argument, nullptr, fitOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, versionOption},
     {nullptr, 0, nullptr, 0},
@@ -231,6 +251,21 @@ int parseCommandLine(int argc, char** argv, Options& options)
             options.look.aspect = crt ? Aspect::crt : Aspect::square;
             break;
         }
+        case sizeOption:
+            if (!parseSize(optarg, maxSide, options.look.width, options.look.height))
+                return usageError("--size takes WxH, each a whole number from 1 to 4096, not '" + std::string(optarg) +
+                                  "'");
+            break;
+        case fitOption: {
+            const std::string_view fit = optarg;
+            if (fit != "whole" && fit != "fit" && fit != "stretch")
+                return usageError("--fit takes whole, fit or stretch, not '" + std::string(optarg) + "'");
+            options.fitGiven = true;
+            options.look.fit = fit == "whole" ? conicarr::FrameFit::wholeFactors
+                               : fit == "fit" ? conicarr::FrameFit::fit
+                                              : conicarr::FrameFit::stretch;
+            break;
+        }
         case framesOption:
             if (!parseCount(optarg, minAnimationFrames, maxAnimationFrames, options.frames) ||
                 !isAnimationFrameCount(options.frames))
@@ -256,6 +291,12 @@ int parseCommandLine(int argc, char** argv, Options& options)
         options.file = argv[optind];
     if (options.frames != 0 && !options.animate)
         return usageError("--frames goes with --animate");
+    if (options.fitGiven && options.look.width == 0)
+        return usageError("--fit goes with --size");
+    if (options.look.width > 0 && framePlacement(options.look, options.scale).size.width == 0)
+        return usageError(
+            "--size " + std::to_string(options.look.width) + "x" + std::to_string(options.look.height) +
+            ": no frame of whole factors fits in it (320 x 200 at the least); --fit fit or stretch draws one");
     if (options.animate && !haveAnimation)
         return usageError("--animate: this conicview was built without giflib (libgif-dev)");
     if (options.frames == 0)

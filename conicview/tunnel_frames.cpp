@@ -142,7 +142,7 @@ Rgb colourOf(std::uint32_t texel)
 
 std::size_t pixelsOf(const TunnelLook& look, int scale)
 {
-    return static_cast<std::size_t>(frameWidth(look, scale)) * static_cast<std::size_t>(frameHeight(look, scale));
+    return static_cast<std::size_t>(pictureWidth(look, scale)) * static_cast<std::size_t>(pictureHeight(look, scale));
 }
 
 TunnelShape shapeOf(const TunnelLook& look)
@@ -150,35 +150,51 @@ TunnelShape shapeOf(const TunnelLook& look)
     return TunnelShape{look.repeats, look.twist};
 }
 
-FrameSize sizeOf(const TunnelLook& look, int scale)
+// A frame drawn into a picture of pixels of type Pixel (zero: black), at
+// its place in the picture.
+template <typename Pixel, typename Draw>
+std::vector<Pixel> placed(const TunnelLook& look, int scale, Draw draw)
 {
-    return FrameSize{frameWidth(look, scale), frameHeight(look, scale)};
+    std::vector<Pixel> pixels(pixelsOf(look, scale));
+    const FramePlacement place = framePlacement(look, scale);
+    const auto width = static_cast<std::size_t>(pictureWidth(look, scale));
+    draw(place.size, pixels.data() + static_cast<std::size_t>(place.y) * width + static_cast<std::size_t>(place.x),
+         RowPitch{static_cast<std::ptrdiff_t>(width * sizeof(Pixel))});
+    return pixels;
 }
 
 // A frame of a texture of 32-bit texels, fogged or not.
 std::vector<std::uint32_t> drawnTexels(const ConicTables& tables, const TunnelLook& look, const TunnelView& view,
                                        int scale)
 {
-    std::vector<std::uint32_t> pixels(pixelsOf(look, scale));
-    const RowPitch pitch{std::ptrdiff_t{frameWidth(look, scale)} * 4};
-    if (look.fog)
-        drawTunnel(tables, look.texels.data(), fogShades().data(), view, shapeOf(look), sizeOf(look, scale),
-                   pixels.data(), pitch);
-    else
-        drawTunnel(tables, look.texels.data(), view, shapeOf(look), sizeOf(look, scale), pixels.data(), pitch);
-    return pixels;
+    return placed<std::uint32_t>(look, scale, [&](FrameSize size, std::uint32_t* pixels, RowPitch pitch) {
+        if (look.fog)
+            drawTunnel(tables, look.texels.data(), fogShades().data(), view, shapeOf(look), size, pixels, pitch);
+        else
+            drawTunnel(tables, look.texels.data(), view, shapeOf(look), size, pixels, pitch);
+    });
 }
 
 }  // namespace
 
-int frameWidth(const TunnelLook&, int scale)
+int pictureWidth(const TunnelLook& look, int scale)
 {
-    return screenColumns * scale;
+    return look.width > 0 ? look.width : screenColumns * scale;
 }
 
-int frameHeight(const TunnelLook& look, int scale)
+int pictureHeight(const TunnelLook& look, int scale)
 {
+    if (look.height > 0)
+        return look.height;
     return (look.aspect == Aspect::crt ? screenRows * 6 / 5 : screenRows) * scale;
+}
+
+FramePlacement framePlacement(const TunnelLook& look, int scale)
+{
+    if (look.width > 0)
+        return placeFrame(look.width, look.height, look.aspect == Aspect::crt ? PixelShape::crt : PixelShape::square,
+                          look.fit);
+    return FramePlacement{0, 0, FrameSize{pictureWidth(look, scale), pictureHeight(look, scale)}};
 }
 
 std::vector<Rgb> tunnelPalette(const TunnelLook& look)
@@ -188,14 +204,16 @@ std::vector<Rgb> tunnelPalette(const TunnelLook& look)
 
 TunnelFrame tunnelFrame(const ConicTables& tables, const TunnelLook& look, const TunnelView& view, int scale)
 {
-    TunnelFrame frame{frameWidth(look, scale), frameHeight(look, scale),
-                      std::vector<std::uint8_t>(pixelsOf(look, scale))};
+    TunnelFrame frame{pictureWidth(look, scale), pictureHeight(look, scale), {}};
     if (look.texels.empty()) {
         const Texture& own = texture();
-        drawTunnel(tables, own.texels.data(), look.fog ? own.shades.data() : own.unshaded.data(), view, shapeOf(look),
-                   sizeOf(look, scale), frame.index.data(), RowPitch{frame.width});
+        frame.index = placed<std::uint8_t>(look, scale, [&](FrameSize size, std::uint8_t* pixels, RowPitch pitch) {
+            drawTunnel(tables, own.texels.data(), look.fog ? own.shades.data() : own.unshaded.data(), view,
+                       shapeOf(look), size, pixels, pitch);
+        });
         return frame;
     }
+    frame.index.resize(pixelsOf(look, scale));
     const std::vector<std::uint32_t> pixels = drawnTexels(tables, look, view, scale);
     std::transform(pixels.begin(), pixels.end(), frame.index.begin(),
                    [](std::uint32_t pixel) { return cubeIndex(colourOf(pixel)); });
@@ -219,7 +237,7 @@ TunnelView tunnelView(const TunnelLook& look, int f, int count)
 Picture tunnelPicture(const ConicTables& tables, const TunnelLook& look, int scale)
 {
     const TunnelView still = tunnelView(look, 0, minAnimationFrames);
-    Picture picture{frameWidth(look, scale), frameHeight(look, scale),
+    Picture picture{pictureWidth(look, scale), pictureHeight(look, scale),
                     std::vector<std::uint8_t>(pixelsOf(look, scale) * 3)};
     const auto put = [&picture](std::size_t i, Rgb c) {
         picture.rgb[3 * i] = c.r;

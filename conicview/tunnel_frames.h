@@ -41,6 +41,10 @@ inline constexpr int ringDepths = 8;
 //   aspect   square: each cell scale x scale pixels; crt: the picture 4:3,
 //            320 * scale x 240 * scale, as the 320 x 200 mode looked on a
 //            4:3 screen, its pixels 5 wide to 6 tall
+//   size     the picture's width and height, the frame placed in it by
+//            the library's placeFrame for the aspect's pixel shape and the
+//            fit, black around it; 0 x 0: the picture is the frame, by the
+//            scale and the aspect
 enum class Aspect { square, crt };
 struct TunnelLook {
     std::vector<std::uint32_t> texels;
@@ -48,11 +52,15 @@ struct TunnelLook {
     int repeats = 1;
     int twist = 0;
     Aspect aspect = Aspect::square;
+    int width = 0;
+    int height = 0;
+    conicarr::FrameFit fit = conicarr::FrameFit::wholeFactors;
 };
 
-// The frame's size at a scale.
-int frameWidth(const TunnelLook& look, int scale);
-int frameHeight(const TunnelLook& look, int scale);
+// The picture's size at a scale, and where the frame is in it.
+int pictureWidth(const TunnelLook& look, int scale);
+int pictureHeight(const TunnelLook& look, int scale);
+conicarr::FramePlacement framePlacement(const TunnelLook& look, int scale);
 
 // The palette of a frame's indices: the own texture's tunnelColours, or for
 // any other texture the colour cube's (colour_cube.h), which a frame's

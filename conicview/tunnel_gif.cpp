@@ -98,7 +98,7 @@ bool putAnimation(GifFileType* gif, const conicarr::ConicTables& tables, const T
         colours->Colors[i] = GifColorType{c.r, c.g, c.b};
     }
     EGifSetGifVersion(gif, true);
-    const bool begun = EGifPutScreenDesc(gif, frameWidth(look, scale), frameHeight(look, scale), 8, 0, colours) ==
+    const bool begun = EGifPutScreenDesc(gif, pictureWidth(look, scale), pictureHeight(look, scale), 8, 0, colours) ==
                        GIF_OK;
     GifFreeMapObject(colours);
     if (!begun || !putLoopForever(gif))

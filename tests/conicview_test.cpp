@@ -87,7 +87,8 @@ std::string tablesFile()
 
 const std::string usageLine =
     "usage: conicview [-o DIR] [--scale N] [--texture NAME|FILE.png] [--repeats N] [--twist N]\n"
-    "                 [--fog on|off] [--aspect square|crt] [--animate [--frames N]] [FILE]\n";
+    "                 [--fog on|off] [--aspect square|crt] [--size WxH [--fit whole|fit|stretch]]\n"
+    "                 [--animate [--frames N]] [FILE]\n";
 const std::set<std::string> stillPictures{"conic-angle.png", "conic-depth.png", "conic-tunnel.png"};
 
 bool haveAnimation()
@@ -645,35 +646,53 @@ std::uint32_t inCube(std::uint32_t colour)
     return rgbOf(reduced(colour >> 16 & 255, 6), reduced(colour >> 8 & 255, 7), reduced(colour & 255, 6));
 }
 
-// Checks a picture of width x height pixels (0xRRGGBB each) against the
-// cells: pixel (px, py) shows the cell under its centre, column ((2 px + 1)
-// * 320) / (2 width) and row ((2 py + 1) * 200) / (2 height), which for
-// whole factors is the block of pixels of each cell.
-void expectShowsCells(const std::vector<std::uint32_t>& picture, int width, int height,
+// Where a frame of width x height pixels stands in a picture of
+// pictureWidth x pictureHeight; a picture of 0 x 0 is the frame alone.
+struct Placed {
+    int width, height;
+    int x = 0, y = 0;
+    int pictureWidth = 0, pictureHeight = 0;
+    int wide() const { return pictureWidth > 0 ? pictureWidth : width; }
+    int tall() const { return pictureHeight > 0 ? pictureHeight : height; }
+};
+
+// Checks a picture (0xRRGGBB each pixel) against the cells: pixel (px, py)
+// of the frame shows the cell under its centre, column ((2 px + 1) * 320) /
+// (2 width) and row ((2 py + 1) * 200) / (2 height), which for whole
+// factors is the block of pixels of each cell; around the frame the
+// picture is black.
+void expectShowsCells(const std::vector<std::uint32_t>& picture, const Placed& frame,
                       const std::vector<std::uint32_t>& cells, const std::string& what)
 {
-    ASSERT_EQ(picture.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) << what;
-    std::size_t unlike = 0, compared = 0;
+    ASSERT_EQ(picture.size(), static_cast<std::size_t>(frame.wide()) * static_cast<std::size_t>(frame.tall())) << what;
+    std::size_t unlike = 0, compared = 0, margin = 0;
     std::string first;
-    for (int py = 0; py < height; ++py) {
-        for (int px = 0; px < width; ++px) {
-            const int column = (2 * px + 1) * screenColumns / (2 * width);
-            const int row = (2 * py + 1) * screenRows / (2 * height);
+    for (int y = 0; y < frame.tall(); ++y) {
+        for (int x = 0; x < frame.wide(); ++x) {
+            const std::uint32_t got = picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.wide()) +
+                                              static_cast<std::size_t>(x)];
+            const int px = x - frame.x, py = y - frame.y;
+            if (px < 0 || py < 0 || px >= frame.width || py >= frame.height) {
+                margin += got != 0;
+                continue;
+            }
+            const int column = (2 * px + 1) * screenColumns / (2 * frame.width);
+            const int row = (2 * py + 1) * screenRows / (2 * frame.height);
             const std::uint32_t want = cells[cellIndex(column, row)];
             if (want == anyColour)
                 continue;
             ++compared;
-            const std::uint32_t got =
-                picture[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)];
             if (got != want && unlike++ == 0) {
                 char text[96];
-                std::snprintf(text, sizeof text, "first at (%d, %d): %06X, not %06X", px, py, got, want);
+                std::snprintf(text, sizeof text, "first at (%d, %d): %06X, not %06X", x, y, got, want);
                 first = text;
             }
         }
     }
     EXPECT_EQ(unlike, 0u) << what << ": pixels unlike their cells, of " << compared << "; " << first;
-    EXPECT_GT(2 * compared, picture.size()) << what << ": too few pixels compared";
+    EXPECT_EQ(margin, 0u) << what << ": pixels not black around the frame";
+    EXPECT_GT(2 * compared, static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height))
+        << what << ": too few pixels compared";
 }
 
 std::vector<std::uint32_t> coloursOf(const Decoded& picture)
@@ -779,64 +798,75 @@ TEST(Conicview, DrawsTheTunnelTheOptionsAskFor)
         const char* name;
         std::vector<std::string> args;
         Look look;
-        int width, height;  // of the frame
+        Placed frame;
     };
     const auto own = [](bool fog, int repeats, int twist) { return Look{{}, fog, repeats, twist}; };
     const auto texture = [](std::vector<std::uint32_t> texels, bool fog, int repeats = 1, int twist = 0) {
         return Look{std::move(texels), fog, repeats, twist};
     };
     const Case cases[] = {
-        {"plasma", {"--texture", "plasma"}, texture(libraryTexture("plasma"), true), 320, 200},
-        {"xor, no fog", {"--texture=xor", "--fog", "off"}, texture(libraryTexture("xor"), false), 320, 200},
+        {"plasma", {"--texture", "plasma"}, texture(libraryTexture("plasma"), true), {320, 200}},
+        {"xor, no fog", {"--texture=xor", "--fog", "off"}, texture(libraryTexture("xor"), false), {320, 200}},
         {"checkerboard, fog on",
          {"--texture", "checkerboard", "--fog=on"},
          texture(libraryTexture("checkerboard"), true),
-         320,
-         200},
+         {320, 200}},
         {"bricks at scale 2",
          {"--texture", "bricks", "--scale", "2"},
          texture(libraryTexture("bricks"), true),
-         640,
-         400},
+         {640, 400}},
         {"rings, 3 repeats",
          {"--texture", "rings", "--repeats", "3"},
          texture(libraryTexture("rings"), true, 3),
-         320,
-         200},
+         {320, 200}},
         {"a PNG of 256 x 256, as it is",
          {"--texture", "../pictures/square.png", "--fog", "off"},
          texture(textures.square, false),
-         320,
-         200},
-        {"a PNG of 3 x 5, sampled", {"--texture", "../pictures/small.PNG"}, texture(textures.small, true), 320, 200},
+         {320, 200}},
+        {"a PNG of 3 x 5, sampled", {"--texture", "../pictures/small.PNG"}, texture(textures.small, true), {320, 200}},
         {"grey and alpha over black",
          {"--texture", "../pictures/grey alpha.png", "--fog", "off"},
          texture(textures.greyAlpha, false),
-         320,
-         200},
+         {320, 200}},
         {"xor twisted back, 2 repeats",
          {"--texture", "xor", "--twist", "-3", "--repeats=2", "--fog", "off"},
          texture(libraryTexture("xor"), false, 2, -3),
-         320,
-         200},
+         {320, 200}},
         {"a PNG twisted on, 16 repeats",
          {"--texture", "../pictures/square.png", "--twist=+7", "--repeats", "16"},
          texture(textures.square, true, 16, 7),
-         320,
-         200},
+         {320, 200}},
         {"plasma on a 4:3 screen",
          {"--texture", "plasma", "--aspect", "crt"},
          texture(libraryTexture("plasma"), true),
-         320,
-         240},
+         {320, 240}},
         {"xor on a 4:3 screen at scale 5: 5 x 6 pixels a cell",
          {"--texture", "xor", "--aspect=crt", "--scale", "5", "--fog=off"},
          texture(libraryTexture("xor"), false),
-         1600,
-         1200},
-        {"own, twisted", {"--twist", "5"}, own(true, 1, 5), 320, 200},
-        {"own, 4 repeats twisted back", {"--repeats", "4", "--twist", "-255"}, own(true, 4, -255), 320, 200},
-        {"own on a 4:3 screen at scale 3", {"--aspect", "crt", "--scale=3"}, own(true, 1, 0), 960, 720},
+         {1600, 1200}},
+        {"own, twisted", {"--twist", "5"}, own(true, 1, 5), {320, 200}},
+        {"own, 4 repeats twisted back", {"--repeats", "4", "--twist", "-255"}, own(true, 4, -255), {320, 200}},
+        {"own on a 4:3 screen at scale 3", {"--aspect", "crt", "--scale=3"}, own(true, 1, 0), {960, 720}},
+        // Placed in a picture of its own size: whole factors 2, centred;
+        // the largest 16:10 frame, the odd pixel of the margin below; the
+        // largest 4:3 one; all of it.
+        {"xor placed by whole factors",
+         {"--texture", "xor", "--size", "700x500"},
+         texture(libraryTexture("xor"), true),
+         {640, 400, 30, 50, 700, 500}},
+        {"xor placed to fit",
+         {"--texture", "xor", "--size=700x500", "--fit", "fit", "--fog=off"},
+         texture(libraryTexture("xor"), false),
+         {700, 437, 0, 31, 700, 500}},
+        {"plasma placed to fit a 4:3 screen",
+         {"--texture", "plasma", "--size", "700x500", "--aspect", "crt", "--fit=fit"},
+         texture(libraryTexture("plasma"), true),
+         {666, 500, 17, 0, 700, 500}},
+        {"own, stretched", {"--size", "333x211", "--fit", "stretch"}, own(true, 1, 0), {333, 211, 0, 0, 333, 211}},
+        {"own, whole factors of a 4:3 screen",
+         {"--size", "1700x1300", "--aspect", "crt", "--twist", "2"},
+         own(true, 1, 2),
+         {1600, 1200, 50, 50, 1700, 1300}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -847,7 +877,7 @@ TEST(Conicview, DrawsTheTunnelTheOptionsAskFor)
         if (std::find(args.begin(), args.end(), "--scale") == args.end() &&
             std::find(args.begin(), args.end(), "--scale=3") == args.end())
             args.insert(args.end(), {"--scale", "1"});
-        const bool animate = haveAnimation() && c.width * c.height <= 320 * 240;
+        const bool animate = haveAnimation() && c.frame.wide() * c.frame.tall() <= 700 * 500;
         if (animate)
             args.insert(args.end(), {"--animate", "--frames", "16"});
         // The pictures given by a path from the run's directory.
@@ -858,17 +888,18 @@ TEST(Conicview, DrawsTheTunnelTheOptionsAskFor)
         const std::vector<std::uint32_t> cells = c.look.texels.empty() ? ownCells(still, c.look)
                                                                        : expectedCells(c.look, viewOfFrame(0));
         const Decoded tunnel = decodePng(dir.path / "run" / "conic-tunnel.png");
-        ASSERT_EQ(tunnel.width, c.width);
-        ASSERT_EQ(tunnel.height, c.height);
-        expectShowsCells(coloursOf(tunnel), c.width, c.height, cells, "conic-tunnel.png");
+        ASSERT_EQ(tunnel.width, c.frame.wide());
+        ASSERT_EQ(tunnel.height, c.frame.tall());
+        expectShowsCells(coloursOf(tunnel), c.frame, cells, "conic-tunnel.png");
         // The tables' pictures keep their square pixels.
-        EXPECT_EQ(decodePng(dir.path / "run" / "conic-angle.png").height, c.width * screenRows / screenColumns);
+        const Decoded angle = decodePng(dir.path / "run" / "conic-angle.png");
+        EXPECT_EQ(angle.height * screenColumns, angle.width * screenRows);
 #if CONICVIEW_ANIMATION
         if (!animate)
             continue;
         const Animation animation = decodeGif(dir.path / "run" / "conic-tunnel.gif");
-        ASSERT_EQ(animation.width, c.width);
-        ASSERT_EQ(animation.height, c.height);
+        ASSERT_EQ(animation.width, c.frame.wide());
+        ASSERT_EQ(animation.height, c.frame.tall());
         ASSERT_EQ(animation.frames.size(), 16u);
         if (c.look.texels.empty()) {
             EXPECT_EQ(animation.frames[0], canvasOf(tunnel)) << "the own texture's GIF is in the PNG's colours";
@@ -877,7 +908,7 @@ TEST(Conicview, DrawsTheTunnelTheOptionsAskFor)
         for (std::size_t f = 0; f < animation.frames.size(); ++f) {
             std::vector<std::uint32_t> frameCells = expectedCells(c.look, viewOfFrame(static_cast<int>(f)));
             std::transform(frameCells.begin(), frameCells.end(), frameCells.begin(), inCube);
-            expectShowsCells(animation.frames[f], c.width, c.height, frameCells, "GIF frame " + std::to_string(f));
+            expectShowsCells(animation.frames[f], c.frame, frameCells, "GIF frame " + std::to_string(f));
         }
 #endif
     }
@@ -1063,6 +1094,9 @@ TEST(Conicview, RefusesUsageMistakes)
         "--texture takes sectors, checkerboard, bricks, rings, plasma, xor or a FILE.png, not ";
     const std::string repeatsRefused = "--repeats takes a whole number from 1 to 16, not ";
     const std::string twistRefused = "--twist takes a whole number from -255 to 255, not ";
+    const std::string sizeRefused = "--size takes WxH, each a whole number from 1 to 4096, not ";
+    const std::string noWholeFactors =
+        "no frame of whole factors fits in it (320 x 200 at the least); --fit fit or stretch draws one";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -1110,6 +1144,18 @@ TEST(Conicview, RefusesUsageMistakes)
         {{"--fog"}, "option --fog needs a value"},
         {{"--aspect", "wide"}, "--aspect takes square or crt, not 'wide'"},
         {{"--aspect=4:3"}, "--aspect takes square or crt, not '4:3'"},
+        {{"--size", "320"}, sizeRefused + "'320'"},
+        {{"--size", "0x200"}, sizeRefused + "'0x200'"},
+        {{"--size=4097x100"}, sizeRefused + "'4097x100'"},
+        {{"--size", "640X400"}, sizeRefused + "'640X400'"},
+        {{"--size", "640x"}, sizeRefused + "'640x'"},
+        {{"--size", "x400"}, sizeRefused + "'x400'"},
+        {{"--size", "640x400x2"}, sizeRefused + "'640x400x2'"},
+        {{"--size", " 640x400"}, sizeRefused + "' 640x400'"},
+        {{"--fit", "fit"}, "--fit goes with --size"},
+        {{"--size", "640x400", "--fit", "fill"}, "--fit takes whole, fit or stretch, not 'fill'"},
+        {{"--size", "319x4096"}, "--size 319x4096: " + noWholeFactors},
+        {{"--size", "4096x199", "--aspect", "crt"}, "--size 4096x199: " + noWholeFactors},
     };
     if (!haveAnimation())
         mistakes.push_back({{"--animate"}, "--animate: this conicview was built without giflib (libgif-dev)"});
