@@ -29,9 +29,12 @@ constexpr int defaultScale = 2;
 constexpr int maxScale = 8;
 
 constexpr const char* usageLine =
-    "usage: conicview [-o DIR] [--scale N] [--texture NAME|FILE.png] [--repeats N] [--twist N]\n"
-    "                 [--fog on|off] [--aspect square|crt] [--size WxH [--fit whole|fit|stretch]]\n"
+    "usage: conicview [-o DIR] [--scale N] [--texture NAME|FILE.png] [--fog on|off]\n"
+    "                 [--turn N] [--move N] [--rows-per-depth N] [--repeats N] [--twist N]\n"
+    "                 [--aspect square|crt] [--size WxH [--fit whole|fit|stretch]]\n"
     "                 [--animate [--frames N]] [FILE]\n";
+constexpr int maxTurn = 255;  // the view takes any int, and uses its low 8 bits
+constexpr int maxRowsPerDepth = 64;
 constexpr int maxRepeats = 16;
 constexpr int maxTwist = 255;
 constexpr int maxSide = 4096;
@@ -60,6 +63,10 @@ std::string usageText()
     text +=
         ",\n"
         "               or a PNG file, sampled at 256 x 256 (default sectors)\n"
+        "  --turn N     turn the texture N angle units more, -255 to 255 (default 0)\n"
+        "  --move N     move the texture N rows more along, -255 to 255 (default 0)\n"
+        "  --rows-per-depth N\n"
+        "               texture rows a depth step, 1 to 64 (default 4)\n"
         "  --repeats N  the texture N times round the tunnel, 1 to 16 (default 1)\n"
         "  --twist N    turn the texture N angle units more a depth step, a spiral,\n"
         "               -255 to 255 (default 0)\n"
@@ -169,7 +176,10 @@ enum LongOnly {
     fogOption,
     aspectOption,
     sizeOption,
-    fitOption
+    fitOption,
+    turnOption,
+    moveOption,
+    rowsPerDepthOption
 };
 
 const option longOptions[] = {
@@ -183,6 +193,9 @@ const option longOptions[] = {
     {"aspect", required_argument, nullptr, aspectOption},
     {"size", required_argument, nullptr, sizeOption},
     {"fit", required_argument, nullptr, fitOption},
+    {"turn", required_argument, nullptr, turnOption},
+    {"move", required_argument, nullptr, moveOption},
+    {"rows-per-depth", required_argument, nullptr, rowsPerDepthOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, versionOption},
     {nullptr, 0, nullptr, 0},
@@ -230,6 +243,19 @@ int parseCommandLine(int argc, char** argv, Options& options)
         case textureOption:
             if (!parseTextureChoice(optarg, options.texture))
                 return usageError("--texture takes " + textureNames() + " or a FILE.png, not '" + std::string(optarg) +
+                                  "'");
+            break;
+        case turnOption:
+            if (!parseSigned(optarg, maxTurn, options.look.turn))
+                return usageError("--turn takes a whole number from -255 to 255, not '" + std::string(optarg) + "'");
+            break;
+        case moveOption:
+            if (!parseSigned(optarg, maxTurn, options.look.move))
+                return usageError("--move takes a whole number from -255 to 255, not '" + std::string(optarg) + "'");
+            break;
+        case rowsPerDepthOption:
+            if (!parseCount(optarg, 1, maxRowsPerDepth, options.look.rowsPerDepth))
+                return usageError("--rows-per-depth takes a whole number from 1 to 64, not '" + std::string(optarg) +
                                   "'");
             break;
         case repeatsOption:

@@ -26,7 +26,8 @@ inline constexpr int tunnelColours = tunnelTexels * tunnelShades;  // 248
 static_assert(tunnelColours < 256);
 
 // The rings' spacing: a light and a dark ring take ringDepths steps of
-// depth, each depth step rowsPerDepth texture rows.
+// depth, each depth step rowsPerDepth texture rows (unless the look has
+// other rows to a depth step).
 inline constexpr int rowsPerDepth = 4;
 inline constexpr int ringDepths = 8;
 
@@ -37,6 +38,8 @@ inline constexpr int ringDepths = 8;
 //            tunnelShades levels, any other by the library's fog curve
 //            (makeFogShades) through the fogged 32-bit form; off, every
 //            depth shows the texel as it is
+//   turn, move  added to every frame's view, the still one's included
+//   rowsPerDepth  the view's, for every frame
 //   repeats, twist  the library's TunnelShape
 //   aspect   square: each cell scale x scale pixels; crt: the picture 4:3,
 //            320 * scale x 240 * scale, as the 320 x 200 mode looked on a
@@ -49,6 +52,9 @@ enum class Aspect { square, crt };
 struct TunnelLook {
     std::vector<std::uint32_t> texels;
     bool fog = true;
+    int turn = 0;
+    int move = 0;
+    int rowsPerDepth = 4;
     int repeats = 1;
     int twist = 0;
     Aspect aspect = Aspect::square;
@@ -82,9 +88,10 @@ inline constexpr int maxAnimationFrames = 256;
 inline constexpr const char* animationFrameCounts = "4, 8, 16, 32, 64, 128 or 256";
 bool isAnimationFrameCount(int count);
 
-// Frame f of count, for the look's texture. Every frame starts from the
-// still one: turn 32 (half a sector of the own texture), move 24, 4
-// texture rows a depth step.
+// Frame f of count, for the look. Every frame starts from the still one:
+// turn 32 (half a sector of the own texture) and move 24, each with the
+// look's own added, and the look's rows to a depth step (4 by default).
+// The steps below are in texture rows, whatever the rows to a depth step.
 //
 // The own texture: each frame moves the rings toward the viewer by the
 // least whole depth step that lets count steps come back to the first

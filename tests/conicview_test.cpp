@@ -86,8 +86,9 @@ std::string tablesFile()
 }
 
 const std::string usageLine =
-    "usage: conicview [-o DIR] [--scale N] [--texture NAME|FILE.png] [--repeats N] [--twist N]\n"
-    "                 [--fog on|off] [--aspect square|crt] [--size WxH [--fit whole|fit|stretch]]\n"
+    "usage: conicview [-o DIR] [--scale N] [--texture NAME|FILE.png] [--fog on|off]\n"
+    "                 [--turn N] [--move N] [--rows-per-depth N] [--repeats N] [--twist N]\n"
+    "                 [--aspect square|crt] [--size WxH [--fit whole|fit|stretch]]\n"
     "                 [--animate [--frames N]] [FILE]\n";
 const std::set<std::string> stillPictures{"conic-angle.png", "conic-depth.png", "conic-tunnel.png"};
 
@@ -574,22 +575,23 @@ std::uint32_t rgbOf(int r, int g, int b)
 // conicview's own, frame 0 the still picture's: turn 32 and move 24 at
 // first, 4 texture rows a depth step, each frame turning 256 / 16 units and
 // moving 256 / 16 rows toward the viewer, once through the texture.
-struct ViewAt {
-    int turn, move;
-};
-ViewAt viewOfFrame(int f)
-{
-    return ViewAt{32 + 16 * f, 24 - 16 * f};
-}
-
 // What the options ask the tunnel to show: texels 0xAABBGGRR, or none for
-// conicview's own texture.
+// conicview's own texture; turn and move are added to the still view's.
 struct Look {
     std::vector<std::uint32_t> texels;
     bool fog = true;
     int repeats = 1;
     int twist = 0;
+    int turn = 0, move = 0, rowsPerDepth = 4;
 };
+
+struct ViewAt {
+    int turn, move;
+};
+ViewAt viewOfFrame(const Look& look, int f)
+{
+    return ViewAt{32 + look.turn + 16 * f, 24 + look.move - 16 * f};
+}
 
 // Each cell's colour, 320 x 200, by the definition: the texel at row
 // (depth * 4 + move) & 255 and column (angle * repeats + turn + depth *
@@ -603,7 +605,7 @@ std::vector<std::uint32_t> expectedCells(const Look& look, ViewAt view)
     std::vector<std::uint32_t> cells(tableCells);
     for (std::size_t i = 0; i < tableCells; ++i) {
         const int angle = t.angle[i], depth = t.depth[i];
-        const int row = (depth * 4 + view.move) & 255;
+        const int row = (depth * look.rowsPerDepth + view.move) & 255;
         const int column = (angle * look.repeats + view.turn + depth * look.twist) & 255;
         const std::uint32_t texel = look.texels[static_cast<std::size_t>(row * 256 + column)];
         const int s = look.fog ? shades[static_cast<std::size_t>(depth)] : 255;
@@ -617,7 +619,9 @@ std::vector<std::uint32_t> expectedCells(const Look& look, ViewAt view)
 
 // The own texture's cells for a look, from the default picture: the cell
 // at (angle, depth) shows what the default shows at ((angle * repeats +
-// depth * twist) & 255, depth), the shade being the depth's; anyColour where
+// turn + depth * twist) & 255, depth), the shade being the depth's (a look
+// of the own texture moved along, or of other rows to a depth step, is not
+// for this); anyColour where
 // no cell of the default has those values.
 std::vector<std::uint32_t> ownCells(const Decoded& still, const Look& look)
 {
@@ -629,7 +633,7 @@ std::vector<std::uint32_t> ownCells(const Decoded& still, const Look& look)
     }
     std::vector<std::uint32_t> cells(tableCells);
     for (std::size_t i = 0; i < tableCells; ++i) {
-        const int angle = (t.angle[i] * look.repeats + t.depth[i] * look.twist) & 255;
+        const int angle = (t.angle[i] * look.repeats + look.turn + t.depth[i] * look.twist) & 255;
         cells[i] = byAngleAndDepth[static_cast<std::size_t>(angle) * 256 + t.depth[i]];
     }
     return cells;
@@ -804,6 +808,10 @@ TEST(Conicview, DrawsTheTunnelTheOptionsAskFor)
     const auto texture = [](std::vector<std::uint32_t> texels, bool fog, int repeats = 1, int twist = 0) {
         return Look{std::move(texels), fog, repeats, twist};
     };
+    const auto turned = [](Look look, int turn, int move, int rowsPerDepth) {
+        look.turn = turn, look.move = move, look.rowsPerDepth = rowsPerDepth;
+        return look;
+    };
     const Case cases[] = {
         {"plasma", {"--texture", "plasma"}, texture(libraryTexture("plasma"), true), {320, 200}},
         {"xor, no fog", {"--texture=xor", "--fog", "off"}, texture(libraryTexture("xor"), false), {320, 200}},
@@ -844,6 +852,15 @@ TEST(Conicview, DrawsTheTunnelTheOptionsAskFor)
          {"--texture", "xor", "--aspect=crt", "--scale", "5", "--fog=off"},
          texture(libraryTexture("xor"), false),
          {1600, 1200}},
+        {"xor turned back, moved on, 8 rows a depth step",
+         {"--texture", "xor", "--turn", "-40", "--move=+100", "--rows-per-depth", "8", "--fog", "off"},
+         turned(texture(libraryTexture("xor"), false), -40, 100, 8),
+         {320, 200}},
+        {"plasma turned, moved back, 1 row a depth step, twisted",
+         {"--texture", "plasma", "--turn=255", "--move", "-255", "--rows-per-depth=1", "--twist", "-1"},
+         turned(texture(libraryTexture("plasma"), true, 1, -1), 255, -255, 1),
+         {320, 200}},
+        {"own, turned", {"--turn", "100"}, turned(own(true, 1, 0), 100, 0, 4), {320, 200}},
         {"own, twisted", {"--twist", "5"}, own(true, 1, 5), {320, 200}},
         {"own, 4 repeats twisted back", {"--repeats", "4", "--twist", "-255"}, own(true, 4, -255), {320, 200}},
         {"own on a 4:3 screen at scale 3", {"--aspect", "crt", "--scale=3"}, own(true, 1, 0), {960, 720}},
@@ -886,7 +903,7 @@ TEST(Conicview, DrawsTheTunnelTheOptionsAskFor)
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.err, "");
         const std::vector<std::uint32_t> cells = c.look.texels.empty() ? ownCells(still, c.look)
-                                                                       : expectedCells(c.look, viewOfFrame(0));
+                                                                       : expectedCells(c.look, viewOfFrame(c.look, 0));
         const Decoded tunnel = decodePng(dir.path / "run" / "conic-tunnel.png");
         ASSERT_EQ(tunnel.width, c.frame.wide());
         ASSERT_EQ(tunnel.height, c.frame.tall());
@@ -906,7 +923,7 @@ TEST(Conicview, DrawsTheTunnelTheOptionsAskFor)
             continue;
         }
         for (std::size_t f = 0; f < animation.frames.size(); ++f) {
-            std::vector<std::uint32_t> frameCells = expectedCells(c.look, viewOfFrame(static_cast<int>(f)));
+            std::vector<std::uint32_t> frameCells = expectedCells(c.look, viewOfFrame(c.look, static_cast<int>(f)));
             std::transform(frameCells.begin(), frameCells.end(), frameCells.begin(), inCube);
             expectShowsCells(animation.frames[f], c.frame, frameCells, "GIF frame " + std::to_string(f));
         }
@@ -1153,6 +1170,13 @@ TEST(Conicview, RefusesUsageMistakes)
         {{"--size", "640x400x2"}, sizeRefused + "'640x400x2'"},
         {{"--size", " 640x400"}, sizeRefused + "' 640x400'"},
         {{"--fit", "fit"}, "--fit goes with --size"},
+        {{"--turn", "256"}, "--turn takes a whole number from -255 to 255, not '256'"},
+        {{"--turn", "x"}, "--turn takes a whole number from -255 to 255, not 'x'"},
+        {{"--move=-256"}, "--move takes a whole number from -255 to 255, not '-256'"},
+        {{"--move", "+"}, "--move takes a whole number from -255 to 255, not '+'"},
+        {{"--rows-per-depth", "0"}, "--rows-per-depth takes a whole number from 1 to 64, not '0'"},
+        {{"--rows-per-depth=65"}, "--rows-per-depth takes a whole number from 1 to 64, not '65'"},
+        {{"--rows-per-depth"}, "option --rows-per-depth needs a value"},
         {{"--size", "640x400", "--fit", "fill"}, "--fit takes whole, fit or stretch, not 'fill'"},
         {{"--size", "319x4096"}, "--size 319x4096: " + noWholeFactors},
         {{"--size", "4096x199", "--aspect", "crt"}, "--size 4096x199: " + noWholeFactors},
