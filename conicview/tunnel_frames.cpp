@@ -229,9 +229,10 @@ TunnelView tunnelView(const TunnelLook& look, int f, int count)
 {
     // Into the tunnel, as tunnel_renderer.h has the flight: the move falls,
     // and the texture comes toward the viewer, to greater depths.
+    const int turn = stillTurn + look.turn, move = stillMove + look.move;
     if (!look.texels.empty())
-        return TunnelView{stillTurn + f * (textureSide / count), stillMove - f * (textureSide / count), rowsPerDepth};
-    return TunnelView{stillTurn + f * turnStep(count), stillMove - f * depthStep(count) * rowsPerDepth, rowsPerDepth};
+        return TunnelView{turn + f * (textureSide / count), move - f * (textureSide / count), look.rowsPerDepth};
+    return TunnelView{turn + f * turnStep(count), move - f * depthStep(count) * rowsPerDepth, look.rowsPerDepth};
 }
 
 Picture tunnelPicture(const ConicTables& tables, const TunnelLook& look, int scale)
