@@ -412,8 +412,9 @@ int ringSpacing(const KindMap& frame)
 #endif
 
 // The pictures docs/ shows, as make preview made them (the GIF with
-// --scale 1), stay what they are: each PNG pixel for pixel (its bytes are
-// zlib's, which may pack them otherwise), the GIF byte for byte.
+// --scale 1) and docs/view_pictures.sh, stay what they are: each PNG pixel
+// for pixel (its bytes are zlib's, which may pack them otherwise), the GIF
+// byte for byte.
 TEST(Conicview, DrawsThePicturesDocsShow)
 {
     const fs::path docs = fs::path(CONICARR_SOURCE_DIR) / "docs";
@@ -424,6 +425,34 @@ TEST(Conicview, DrawsThePicturesDocsShow)
         const Decoded made = decodePng(dir.path / name), shown = decodePng(docs / name);
         EXPECT_EQ(made.width, shown.width) << name;
         EXPECT_TRUE(made.rgb == shown.rgb) << name << " is not the picture in docs/";
+    }
+    // docs/view_pictures.sh's, which docs/library.md shows.
+    struct Shown {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const std::vector<std::string> view{"--scale", "1", "--texture", "checkerboard"};
+    const auto viewWith = [&view](std::vector<std::string> args) {
+        args.insert(args.begin(), view.begin(), view.end());
+        return args;
+    };
+    const Shown shownPictures[] = {
+        {"view-still.png", view},
+        {"view-turn.png", viewWith({"--turn", "16"})},
+        {"view-move.png", viewWith({"--move", "16"})},
+        {"view-rows-per-depth.png", viewWith({"--rows-per-depth", "8"})},
+        {"view-repeats.png", viewWith({"--repeats", "3"})},
+        {"view-twist.png", viewWith({"--twist", "2"})},
+        {"frame-column-row-factors.png", {"--aspect", "crt", "--scale", "5"}},
+        {"frame-stretched.png", {"--size", "400x180", "--fit", "stretch"}},
+        {"frame-placed.png", {"--size", "400x300"}},
+        {"frame-placed-crt.png", {"--size", "480x300", "--aspect", "crt", "--fit", "fit"}},
+    };
+    for (const Shown& p : shownPictures) {
+        ASSERT_EQ(runProgram(dir.path, conicview(p.args)).exitStatus, 0) << p.name;
+        const Decoded made = decodePng(dir.path / "conic-tunnel.png"), shown = decodePng(docs / p.name);
+        EXPECT_EQ(made.width, shown.width) << p.name;
+        EXPECT_TRUE(made.rgb == shown.rgb) << p.name << " is not what docs/view_pictures.sh makes";
     }
     if (!haveAnimation())
         return;
