@@ -33,10 +33,11 @@ constexpr const char* usageLine =
     "                 [--turn N] [--move N] [--rows-per-depth N] [--repeats N] [--twist N]\n"
     "                 [--aspect square|crt] [--size WxH [--fit whole|fit|stretch]]\n"
     "                 [--animate [--frames N]] [FILE]\n";
-constexpr int maxTurn = 255;  // the view takes any int, and uses its low 8 bits
+// The turn, the move and the twist: the library takes any int and uses its
+// low 8 bits, so these reach every value there is, either way.
+constexpr int maxAngleOrRow = 255;
 constexpr int maxRowsPerDepth = 64;
 constexpr int maxRepeats = 16;
-constexpr int maxTwist = 255;
 constexpr int maxSide = 4096;
 
 // The help; a build without giflib says, under each of the animation's
@@ -246,13 +247,14 @@ int parseCommandLine(int argc, char** argv, Options& options)
                                   "'");
             break;
         case turnOption:
-            if (!parseSigned(optarg, maxTurn, options.look.turn))
-                return usageError("--turn takes a whole number from -255 to 255, not '" + std::string(optarg) + "'");
-            break;
         case moveOption:
-            if (!parseSigned(optarg, maxTurn, options.look.move))
-                return usageError("--move takes a whole number from -255 to 255, not '" + std::string(optarg) + "'");
+        case twistOption: {
+            int& value = c == turnOption ? options.look.turn : c == moveOption ? options.look.move : options.look.twist;
+            if (!parseSigned(optarg, maxAngleOrRow, value))
+                return usageError(optionName(c) + " takes a whole number from -255 to 255, not '" +
+                                  std::string(optarg) + "'");
             break;
+        }
         case rowsPerDepthOption:
             if (!parseCount(optarg, 1, maxRowsPerDepth, options.look.rowsPerDepth))
                 return usageError("--rows-per-depth takes a whole number from 1 to 64, not '" + std::string(optarg) +
@@ -261,10 +263,6 @@ int parseCommandLine(int argc, char** argv, Options& options)
         case repeatsOption:
             if (!parseCount(optarg, 1, maxRepeats, options.look.repeats))
                 return usageError("--repeats takes a whole number from 1 to 16, not '" + std::string(optarg) + "'");
-            break;
-        case twistOption:
-            if (!parseSigned(optarg, maxTwist, options.look.twist))
-                return usageError("--twist takes a whole number from -255 to 255, not '" + std::string(optarg) + "'");
             break;
         case fogOption:
             if (!parseChoice(optarg, "off", "on", options.look.fog))
