@@ -668,6 +668,7 @@ std::vector<std::uint32_t> ownCells(const Decoded& still, const Look& look)
     return cells;
 }
 
+#if CONICVIEW_ANIMATION
 // A colour in the GIF's cube: each channel to level (c * (n - 1) + 127) /
 // 255 of its n (6 red, 7 green, 6 blue), shown as L * 255 / (n - 1) rounded.
 std::uint32_t inCube(std::uint32_t colour)
@@ -678,6 +679,7 @@ std::uint32_t inCube(std::uint32_t colour)
     };
     return rgbOf(reduced(colour >> 16 & 255, 6), reduced(colour >> 8 & 255, 7), reduced(colour & 255, 6));
 }
+#endif
 
 // Where a frame of width x height pixels stands in a picture of
 // pictureWidth x pictureHeight; a picture of 0 x 0 is the frame alone.
