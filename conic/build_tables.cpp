@@ -12,8 +12,10 @@ namespace conicarr::detail {
 namespace {
 
 // The caller's progress callback, called under the caller's floating-point
-// mode: the build's own exact mode is left for the call and entered again
-// after it, in case the callback changed the mode it returns to.
+// state, its own flags as they were and not the build's: the build's exact
+// mode is left for the call and entered again after it, saving what the
+// callback leaves, its mode and the flags it raised, for the next call and
+// for the return.
 struct CallersProgress {
     const DirectionDone* progress;
     FloatMode callers;
