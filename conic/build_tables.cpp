@@ -12,21 +12,15 @@ namespace conicarr::detail {
 namespace {
 
 // The caller's progress callback, called under the caller's floating-point
-// state, its own flags as they were and not the build's: the build's exact
-// mode is left for the call and entered again after it, saving what the
-// callback leaves, its mode and the flags it raised, for the next call and
-// for the return.
+// state, its own flags as they were and not the build's.
 struct CallersProgress {
     const DirectionDone* progress;
     FloatMode callers;
 
     void report(int a)
     {
-        if (progress->report == nullptr)
-            return;
-        leaveExactFloatMode(callers);
-        progress->report(progress->context, a);
-        callers = enterExactFloatMode();
+        if (progress->report != nullptr)
+            reportUnderCallersMode(callers, *progress, a);
     }
 };
 

@@ -73,10 +73,14 @@ void setFlush(bool) {}
 
 // Trapping exceptions: glibc's feenableexcept, which says when the
 // processor cannot; on x86 elsewhere (mingw) the masks in MXCSR and the x87
-// control word. true when the traps are on.
+// control word. RISC-V has no traps (glibc's feenableexcept is a stub that
+// the linker warns of). true when the traps are on.
 bool enableTraps(int exceptions)
 {
-#if defined(__GLIBC__)
+#if defined(__riscv)
+    (void)exceptions;
+    return false;
+#elif defined(__GLIBC__)
     return feenableexcept(exceptions) != -1 && fegetexcept() == exceptions;
 #elif defined(__x86_64__) || defined(__i386__)
     unsigned short word = 0;
@@ -93,7 +97,8 @@ bool enableTraps(int exceptions)
 
 void disableTraps()
 {
-#if defined(__GLIBC__)
+#if defined(__riscv)
+#elif defined(__GLIBC__)
     fedisableexcept(FE_ALL_EXCEPT);
 #elif defined(__x86_64__) || defined(__i386__)
     unsigned short word = 0;
@@ -136,8 +141,7 @@ const Mode roundingModes[] = {
 #endif
 };
 
-#if defined(FE_INEXACT) && defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && \
-    defined(FE_UNDERFLOW)
+#if defined(FE_INEXACT) && defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && defined(FE_UNDERFLOW)
 constexpr int inexact = FE_INEXACT;
 constexpr int divisionByZero = FE_DIVBYZERO;
 constexpr int exactToRaise = FE_INVALID | FE_DIVBYZERO;

@@ -158,7 +158,6 @@ void setFpc(unsigned value)
 // division by zero and inexact (bits 7 to 3), non-IEEE mode (2) and
 // rounding (1, 0). Above them the flags and the last result's class.
 constexpr unsigned long long fpscrControl = 0xFF;
-constexpr unsigned long long fpscrLowWord = 0xFFFFFFFF;
 
 unsigned long long fpscr()
 {
@@ -212,11 +211,10 @@ void setFcsr(unsigned value)
 
 #endif
 
-}  // namespace
-
-FloatMode enterExactFloatMode()
+// Saves the caller's state into saved and sets the exact control where the
+// caller's differs.
+void enter(FloatMode& saved)
 {
-    FloatMode saved;
 #if defined(CONIC_FLOAT_X86)
     const unsigned csr = _mm_getcsr();
     saved.state = csr;
@@ -274,15 +272,18 @@ FloatMode enterExactFloatMode()
     std::feholdexcept(&saved.environment);
     std::fesetround(FE_TONEAREST);
     saved.exact = false;
+#else
+    (void)saved;
 #endif
-    return saved;
 }
 
-void leaveExactFloatMode(const FloatMode& saved)
+// Writes the saved state back. The register is written without first being
+// read: the build has raised flags of its own, so it nearly always differs,
+// and on x86 a read before the write costs more than the write.
+void leave(const FloatMode& saved)
 {
 #if defined(CONIC_FLOAT_X86)
-    if (_mm_getcsr() != saved.state)
-        _mm_setcsr(static_cast<unsigned>(saved.state));
+    _mm_setcsr(static_cast<unsigned>(saved.state));
 #if defined(__i386__)
     restoreX87(saved.x87);
 #endif
@@ -295,28 +296,43 @@ void leaveExactFloatMode(const FloatMode& saved)
 #elif defined(CONIC_FLOAT_AARCH64)
     if (!saved.exact)
         setFpcr(saved.state);
-    if (fpsr() != saved.flags)
-        setFpsr(saved.flags);
+    setFpsr(saved.flags);
 #elif defined(CONIC_FLOAT_ARM_VFP)
-    if (fpscr() != saved.state)
-        setFpscr(static_cast<unsigned>(saved.state));
+    setFpscr(static_cast<unsigned>(saved.state));
 #elif defined(CONIC_FLOAT_S390X)
-    if (fpc() != saved.state)
-        setFpc(static_cast<unsigned>(saved.state));
+    setFpc(static_cast<unsigned>(saved.state));
 #elif defined(CONIC_FLOAT_POWER)
-    if (((fpscr() ^ saved.state) & fpscrLowWord) != 0)
-        setFpscr(saved.state);
+    setFpscr(saved.state);
 #elif defined(CONIC_FLOAT_RISCV)
-    if (fcsr() != saved.state)
-        setFcsr(static_cast<unsigned long>(saved.state));
+    setFcsr(static_cast<unsigned long>(saved.state));
 #elif defined(CONIC_FLOAT_MIPS)
-    if (fcsr() != saved.state)
-        setFcsr(static_cast<unsigned>(saved.state));
+    setFcsr(static_cast<unsigned>(saved.state));
 #elif defined(CONIC_FLOAT_CFENV)
     std::fesetenv(&saved.environment);
 #else
     (void)saved;
 #endif
+}
+
+}  // namespace
+
+FloatMode enterExactFloatMode()
+{
+    FloatMode saved;
+    enter(saved);
+    return saved;
+}
+
+void leaveExactFloatMode(const FloatMode& saved)
+{
+    leave(saved);
+}
+
+void reportUnderCallersMode(FloatMode& callers, const DirectionDone& progress, int direction)
+{
+    leave(callers);
+    progress.report(progress.context, direction);
+    enter(callers);
 }
 
 }  // namespace conicarr::detail

@@ -33,6 +33,8 @@
 #include <cfenv>
 #endif
 
+#include <conicarr/direction_done.h>
+
 namespace conicarr::detail {
 
 // A saved state: the caller's floating-point register(s), control and
@@ -62,5 +64,11 @@ FloatMode enterExactFloatMode();
 // Puts back the state enterExactFloatMode saved, status flags included:
 // what the build raised in between is gone.
 void leaveExactFloatMode(const FloatMode& saved);
+
+// Calls progress under the caller's state and enters the exact mode again
+// after it, saving in callers what the call left: its mode, and the flags it
+// raised, for the next call and for the return. progress.report is not
+// null.
+void reportUnderCallersMode(FloatMode& callers, const DirectionDone& progress, int direction);
 
 }  // namespace conicarr::detail
