@@ -219,6 +219,8 @@ void enter(FloatMode& saved)
     const unsigned csr = _mm_getcsr();
     saved.state = csr;
     saved.exact = (csr & csrControl) == csrExact;
+    if (!saved.exact)
+        _mm_setcsr((csr & ~csrControl) | csrExact);
 #if defined(__i386__)
     saveX87(saved.x87);
     const unsigned short word = static_cast<unsigned short>(saved.x87[0] | (saved.x87[1] << 8));
@@ -227,8 +229,6 @@ void enter(FloatMode& saved)
         setX87Word(static_cast<unsigned short>((word & ~x87Control) | x87Exact));
     }
 #endif
-    if ((csr & csrControl) != csrExact)
-        _mm_setcsr((csr & ~csrControl) | csrExact);
 #elif defined(CONIC_FLOAT_MSVC)
     std::fegetexceptflag(&saved.raised, FE_ALL_EXCEPT);
     unsigned int word = 0;
