@@ -8,7 +8,8 @@
 # With LINKS, <program> must build and link against those targets with the
 # compiler and flags in use; a C++ package built for another standard
 # library does not. UNSUPPORTED means the companion cannot be built here.
-# Sets <option>_BUILD in the caller's scope. Imported targets of the
+# Sets <option>_BUILD in the caller's scope, and <option>_WHY to why it is
+# not built ("needs ...", "off"), empty when it is. Imported targets of the
 # packages are visible from the calling directory down.
 include(CheckCXXSourceCompiles)
 
@@ -25,6 +26,7 @@ function(conicarr_companion option what)
   if(mode STREQUAL "OFF")
     message(STATUS "${what}: off (${option}=${${option}})")
     set(${option}_BUILD FALSE PARENT_SCOPE)
+    set(${option}_WHY "off (${option}=${${option}})" PARENT_SCOPE)
     return()
   endif()
 
@@ -66,8 +68,10 @@ function(conicarr_companion option what)
     endif()
     message(STATUS "${what}: skipped, ${why}")
     set(${option}_BUILD FALSE PARENT_SCOPE)
+    set(${option}_WHY "${why}" PARENT_SCOPE)
   else()
     message(STATUS "${what}: building")
     set(${option}_BUILD TRUE PARENT_SCOPE)
+    set(${option}_WHY "" PARENT_SCOPE)
   endif()
 endfunction()

@@ -6,6 +6,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,21 +26,34 @@ constexpr const char* programName = "conicview";
 constexpr int defaultScale = 2;
 constexpr int maxScale = 8;
 
-constexpr const char* usageText =
-    "usage: conicview [-o DIR] [--scale N] [--animate [--frames N]] [FILE]\n"
-    "Reads a conic array file (FILE, default conicarr.arr; - for standard input)\n"
-    "and writes pictures of it into DIR (default: the current directory):\n"
-    "  conic-angle.png   the angle table as a colour wheel\n"
-    "  conic-depth.png   the depth table, dark near the centre, light far out\n"
-    "  conic-tunnel.png  one frame of the tunnel effect the tables draw\n"
-    "  conic-tunnel.gif  with --animate: the tunnel moving, looped\n"
-    "options:\n"
-    "  -o DIR       write the pictures into DIR\n"
-    "  --scale N    enlarge each picture N times, 1 to 8 (default 2)\n"
-    "  --animate    also write conic-tunnel.gif\n"
-    "  --frames N   frames of the animation: 4, 8, 16, 32, 64, 128 or 256 (default 32)\n"
-    "  -h, --help   show this help\n"
-    "  --version    show the version\n";
+constexpr const char* usageLine = "usage: conicview [-o DIR] [--scale N] [--animate [--frames N]] [FILE]\n";
+
+// The help; a build without giflib says, under each of the animation's
+// options, that it needs it.
+std::string usageText()
+{
+    const char* const needsGiflib = haveAnimation ? ""
+                                                  : "               needs giflib (libgif-dev): not in this build\n";
+    std::string text = usageLine;
+    text +=
+        "Reads a conic array file (FILE, default conicarr.arr; - for standard input)\n"
+        "and writes pictures of it into DIR (default: the current directory):\n"
+        "  conic-angle.png   the angle table as a colour wheel\n"
+        "  conic-depth.png   the depth table, dark near the centre, light far out\n"
+        "  conic-tunnel.png  one frame of the tunnel effect the tables draw\n"
+        "  conic-tunnel.gif  with --animate: the tunnel moving, looped\n"
+        "options:\n"
+        "  -o DIR       write the pictures into DIR\n"
+        "  --scale N    enlarge each picture N times, 1 to 8 (default 2)\n"
+        "  --animate    also write conic-tunnel.gif\n";
+    text += needsGiflib;
+    text += "  --frames N   frames of the animation: 4, 8, 16, 32, 64, 128 or 256 (default 32)\n";
+    text += needsGiflib;
+    text +=
+        "  -h, --help   show this help\n"
+        "  --version    show the version\n";
+    return text;
+}
 
 struct Options {
     std::string file = conicarr::conicArrayName;  // "-": standard input
@@ -51,15 +65,25 @@ struct Options {
 
 int usageError(const std::string& why)
 {
-    std::fprintf(stderr, "%s: %s\n%s", programName, why.c_str(), usageText);
+    std::fprintf(stderr, "%s: %s\n%s", programName, why.c_str(), usageText().c_str());
     return 2;
 }
 
-// Text for standard output, then status 0, or 1 when it could not be written.
+int fail(const std::string& name, const std::string& reason)
+{
+    std::fprintf(stderr, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
+    return 1;
+}
+
+// Text for standard output, then status 0; or 1, having said why, when it
+// could not be written.
 int inform(const std::string& text)
 {
-    std::fputs(text.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    errno = 0;
+    const bool put = std::fputs(text.c_str(), stdout) >= 0;
+    if (put && std::fflush(stdout) == 0)
+        return 0;
+    return fail("standard output", errno != 0 ? std::strerror(errno) : "write failed");
 }
 
 // A whole number from low to high, written plainly: no sign, no blanks.
@@ -72,12 +96,6 @@ bool parseCount(std::string_view text, int low, int high, int& value)
         return false;
     value = v;
     return true;
-}
-
-int fail(const std::string& name, const std::string& reason)
-{
-    std::fprintf(stderr, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
-    return 1;
 }
 
 enum LongOnly { scaleOption = 256, animateOption, framesOption, versionOption };
@@ -114,6 +132,10 @@ int parseCommandLine(int argc, char** argv, Options& options)
     for (int c; (c = getopt_long(argc, argv, ":ho:", longOptions, nullptr)) != -1;) {
         switch (c) {
         case 'o':
+            // An empty name is no directory; taken as one, it would be the
+            // current directory, which is -o left out.
+            if (*optarg == '\0')
+                return usageError("-o takes a directory, not ''");
             options.dir = optarg;
             break;
         case scaleOption:
@@ -130,7 +152,7 @@ int parseCommandLine(int argc, char** argv, Options& options)
                                   std::string(optarg) + "'");
             break;
         case 'h':
-            return inform(usageText);
+            return inform(usageText());
         case versionOption:
             return inform(std::string(programName) + " " + CONICVIEW_VERSION + "\n");
         case ':':

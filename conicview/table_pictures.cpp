@@ -9,7 +9,7 @@ using namespace conicarr;
 
 namespace {
 
-// Samples of a viridis-like scale at depth / 200 = 0, 1/8, ..., 1.
+// Samples of a viridis-like scale at depth / deepestDepth = 0, 1/8, ..., 1.
 constexpr std::array<Rgb, 9> depthScale{{
     {0x44, 0x01, 0x54},
     {0x48, 0x28, 0x78},
@@ -21,7 +21,6 @@ constexpr std::array<Rgb, 9> depthScale{{
     {0x6D, 0xCD, 0x59},
     {0xFD, 0xE7, 0x25},
 }};
-constexpr int deepest = 200;
 
 // A channel's level for a fraction of 256ths, 0 to 256.
 std::uint8_t channel(int fraction)
@@ -68,15 +67,15 @@ Rgb angleColour(int angle)
 
 Rgb depthColour(int depth)
 {
-    // The eight steps of the scale, each deepest (200) parts long: step i,
+    // The eight steps of the scale, each deepestDepth parts long: step i,
     // f parts through it.
-    const int t = std::clamp(depth, 0, deepest) * 8;
-    const int i = std::min(t / deepest, 7);
-    const int f = t - i * deepest;
+    const int t = std::clamp(depth, 0, deepestDepth) * 8;
+    const int i = std::min(t / deepestDepth, 7);
+    const int f = t - i * deepestDepth;
     const Rgb a = depthScale[static_cast<std::size_t>(i)];
     const Rgb b = depthScale[static_cast<std::size_t>(i) + 1];
     const auto mix = [f](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(roundedRatio(x * deepest + (y - x) * f, deepest));
+        return static_cast<std::uint8_t>(roundedRatio(x * deepestDepth + (y - x) * f, deepestDepth));
     };
     return Rgb{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }

@@ -22,7 +22,12 @@ struct Picture {
 // red, 64 yellow-green, 128 cyan, 192 violet.
 Rgb angleColour(int angle);
 
-// Depth 0 to 200 on a dark-violet-to-yellow scale whose lightness rises
+// The far end of conicview's depth scales, the depth picture's and the
+// tunnel's shading. The tables' deepest cell is 198, so neither scale quite
+// reaches its end.
+inline constexpr int deepestDepth = 200;
+
+// Depth 0 to deepestDepth on a dark-violet-to-yellow scale whose lightness rises
 // steadily, so equal steps of depth look like equal steps.
 Rgb depthColour(int depth);
 

@@ -19,7 +19,6 @@ static_assert(jointColumns < sectorColumns / 2, "a joint is a line along the sec
 // degrees from the axes.
 constexpr int stillTurn = sectorColumns / 2;
 constexpr int stillMove = 24;
-constexpr int deepest = 200;
 
 // Light and dark ring of each sector. The light ones are about equally
 // bright (luminance 178 to 185 of 255), and the dark ones too (78), so a
@@ -67,14 +66,14 @@ int texelAt(int row, int column)
 }
 
 // The shade level of a depth: 0 (black) at the centre to top, the nearest
-// whole number to top * (depth / deepest)^1.5, a half rounded up. In whole
+// whole number to top * (depth / deepestDepth)^1.5, a half rounded up. In whole
 // numbers, as the colours are: the level rises past n once (n + 1/2)^2 is at
-// most top^2 * depth^3 / deepest^3.
+// most top^2 * depth^3 / deepestDepth^3.
 int shadeLevel(int depth)
 {
     constexpr std::int64_t top = tunnelShades - 1;
-    constexpr std::int64_t cube = std::int64_t{deepest} * deepest * deepest;
-    const std::int64_t d = std::min(depth, deepest);
+    constexpr std::int64_t cube = std::int64_t{deepestDepth} * deepestDepth * deepestDepth;
+    const std::int64_t d = std::min(depth, deepestDepth);
     int level = 0;
     while (level < top && (2 * level + 1) * (2 * level + 1) * cube <= 4 * top * top * d * d * d)
         ++level;

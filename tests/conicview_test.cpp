@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <conicarr/conic_tables.h>
 #include "program_runner.h"
@@ -90,6 +91,12 @@ bool haveAnimation()
     return CONICVIEW_ANIMATION != 0;
 }
 
+#if !CONICVIEW_ANIMATION
+constexpr const char* animationMissing =
+    "needs conicview built with giflib, and giflib to read its GIF (Debian package libgif-dev)";
+#endif
+
+#if CONICVIEW_ANIMATION
 // A picture as one 0xRRGGBB value a pixel, row 0 first; nothingShown where
 // no frame of an animation has put a pixel, or its disposal took it away.
 using Canvas = std::vector<std::uint32_t>;
@@ -104,7 +111,6 @@ Canvas canvasOf(const Decoded& picture)
     return canvas;
 }
 
-#if CONICVIEW_ANIMATION
 // The animation's frames as a viewer shows them: each drawn over what the
 // one before it left, after that one's disposal (none, back to the
 // background, shown here as nothingShown, or back to what was there before).
@@ -255,6 +261,64 @@ TEST(Conicview, DrawsTheTablesAndTheTunnel)
               (std::set<std::string>{"conicarr.arr", "conic-angle.png", "conic-depth.png", "conic-tunnel.png"}));
 }
 
+// Every colour exact, at scale 1: each picture's pixels pinned by their
+// CRC-32 (docs/ shows these pictures, at the default scale), and the
+// colours at the edges of the hue's six sectors and of the depth scale's
+// eight steps by value, a half rounded up.
+TEST(Conicview, DrawsExactColours)
+{
+    ScratchDir dir;
+    writeFile(dir.path / "conicarr.arr", tablesFile());
+    const RunResult run = runProgram(dir.path, conicview({"--scale", "1"}));
+    ASSERT_EQ(run.exitStatus, 0);
+    struct Pinned {
+        const char* name;
+        std::uint32_t crc;
+    };
+    for (const Pinned p : {Pinned{"conic-angle.png", 0xB1CE6873}, Pinned{"conic-depth.png", 0x227D56CE},
+                           Pinned{"conic-tunnel.png", 0x4A95F9D3}}) {
+        const Decoded picture = decodePng(dir.path / p.name);
+        ASSERT_EQ(picture.rgb.size(), tableCells * 3) << p.name;
+        EXPECT_EQ(crc32(0, picture.rgb.data(), static_cast<uInt>(picture.rgb.size())), p.crc) << p.name;
+    }
+
+    // The colour of the first cell whose table holds value.
+    const auto colourOf = [](const Decoded& picture, const std::uint8_t* table, int value) {
+        const std::uint8_t* cell = std::find(table, table + tableCells, value);
+        EXPECT_NE(cell, table + tableCells) << "no cell holds " << value;
+        const auto i = static_cast<std::size_t>(cell - table);
+        return picture.at(static_cast<int>(i % screenColumns), static_cast<int>(i / screenColumns));
+    };
+    struct Colour {
+        int value;
+        Pixel want;
+    };
+    const ConicTables& t = builtTables();
+    // Each sector starts on a primary or secondary; 64 and 192 are halfway
+    // through theirs, 127.5 rounded up.
+    const Decoded angle = decodePng(dir.path / "conic-angle.png");
+    for (const Colour c :
+         {Colour{0, {255, 0, 0}}, Colour{1, {255, 6, 0}}, Colour{42, {255, 251, 0}}, Colour{43, {253, 255, 0}},
+          Colour{64, {128, 255, 0}}, Colour{85, {2, 255, 0}}, Colour{86, {0, 255, 4}}, Colour{128, {0, 255, 255}},
+          Colour{170, {0, 4, 255}}, Colour{171, {2, 0, 255}}, Colour{192, {128, 0, 255}}, Colour{213, {253, 0, 255}},
+          Colour{214, {255, 0, 251}}, Colour{255, {255, 0, 6}}}) {
+        const Pixel p = colourOf(angle, t.angle, c.value);
+        EXPECT_TRUE(p.r == c.want.r && p.g == c.want.g && p.b == c.want.b)
+            << "angle " << c.value << ": " << p.r << ", " << p.g << ", " << p.b;
+    }
+    // Depths 0, 75, 100, 150 and 175 are on the scale's samples; the others
+    // are between two, 198 the deepest cell.
+    const Decoded depth = decodePng(dir.path / "conic-depth.png");
+    for (const Colour c :
+         {Colour{0, {0x44, 0x01, 0x54}}, Colour{13, {70, 21, 103}}, Colour{26, {72, 41, 121}},
+          Colour{75, {0x31, 0x68, 0x8E}}, Colour{76, {49, 105, 142}}, Colour{100, {0x26, 0x82, 0x8E}},
+          Colour{150, {0x35, 0xB7, 0x79}}, Colour{175, {0x6D, 0xCD, 0x59}}, Colour{198, {241, 229, 41}}}) {
+        const Pixel p = colourOf(depth, t.depth, c.value);
+        EXPECT_TRUE(p.r == c.want.r && p.g == c.want.g && p.b == c.want.b)
+            << "depth " << c.value << ": " << p.r << ", " << p.g << ", " << p.b;
+    }
+}
+
 #if CONICVIEW_ANIMATION
 // What the texture shows at each (angle, depth) of a frame, as a kind of
 // texel, -1 where no cell has those values or the pixel is too dark to
@@ -339,6 +403,7 @@ int ringSpacing(const KindMap& frame)
             return spacing;
     return 0;
 }
+#endif
 
 // The tunnel in motion, for every frame count there is: a GIF that loops
 // forever, 4/100 s a frame, each frame drawn over the last without disposal,
@@ -351,6 +416,7 @@ int ringSpacing(const KindMap& frame)
 // of the pixels change their palette index from one frame to the next.
 TEST(Conicview, AnimatesTheTunnelInASeamlessLoopOfSmallEqualSteps)
 {
+#if CONICVIEW_ANIMATION
     for (const int frames : {4, 8, 16, 32, 64, 128, 256}) {
         SCOPED_TRACE(std::to_string(frames) + " frames");
         ScratchDir dir;
@@ -418,6 +484,9 @@ TEST(Conicview, AnimatesTheTunnelInASeamlessLoopOfSmallEqualSteps)
         std::printf("%d frames: a step changes at most %.2f%% of the pixels\n", frames,
                     100.0 * static_cast<double>(most) / (screenColumns * screenRows));
     }
+#else
+    GTEST_SKIP() << animationMissing;
+#endif
 }
 
 // The GIF at every scale as a viewer shows it: its first frame is the PNG,
@@ -425,6 +494,7 @@ TEST(Conicview, AnimatesTheTunnelInASeamlessLoopOfSmallEqualSteps)
 // scale pixels.
 TEST(Conicview, AnimatesAtEveryScaleAsAtScaleOne)
 {
+#if CONICVIEW_ANIMATION
     const auto animate = [](const fs::path& dir, const std::vector<std::string>& scale) {
         writeFile(dir / "conicarr.arr", tablesFile());
         std::vector<std::string> args{"--animate", "--frames", "4"};
@@ -461,8 +531,10 @@ TEST(Conicview, AnimatesAtEveryScaleAsAtScaleOne)
             EXPECT_EQ(unlike, 0u) << "pixels of frame " << f << " unlike frame " << f << " at scale 1";
         }
     }
-}
+#else
+    GTEST_SKIP() << animationMissing;
 #endif
+}
 
 // Options in the forms other tools take: joined values, --name=value,
 // options after the operand, and -- before an operand that looks like one.
@@ -504,6 +576,8 @@ TEST(Conicview, TakesAFileADirectoryAndAScale)
     }
 }
 
+// Help and version on standard output, status 0; a standard output that
+// cannot take them is said on standard error, status 1.
 TEST(Conicview, HelpAndVersionGoToStandardOutput)
 {
     struct Case {
@@ -511,14 +585,35 @@ TEST(Conicview, HelpAndVersionGoToStandardOutput)
     };
     for (const Case& c : {Case{"--help", usageLine}, Case{"-h", usageLine},
                           Case{"--version", std::string("conicview ") + CONICARR_VERSION + "\n"}}) {
-        SCOPED_TRACE(c.option);
-        ScratchDir dir;
-        const RunResult run = runProgram(dir.path, conicview({c.option}));
-        EXPECT_EQ(run.exitStatus, 0);
-        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(fs::is_empty(dir.path));
+        for (const StdoutTarget target : {StdoutTarget::File, StdoutTarget::DevFull}) {
+            const bool full = target == StdoutTarget::DevFull;
+            SCOPED_TRACE(c.option + (full ? " > /dev/full" : ""));
+            ScratchDir dir;
+            RunOptions options = conicview({c.option});
+            options.stdoutTarget = target;
+            const RunResult run = runProgram(dir.path, options);
+            EXPECT_EQ(run.exitStatus, full ? 1 : 0);
+            EXPECT_EQ(run.out.substr(0, c.out.size()), full ? "" : c.out);
+            EXPECT_EQ(run.err, full ? "conicview: standard output: " + std::string(std::strerror(ENOSPC)) + "\n" : "");
+            EXPECT_TRUE(fs::is_empty(dir.path));
+        }
     }
+}
+
+// The help names every option; the animation's say when this build has no
+// giflib for them.
+TEST(Conicview, HelpSaysWhatTheAnimationNeeds)
+{
+    ScratchDir dir;
+    const RunResult run = runProgram(dir.path, conicview({"--help"}));
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::string needs = "               needs giflib (libgif-dev): not in this build\n";
+    const std::string animate = "  --animate    also write conic-tunnel.gif\n";
+    const std::string frames = "  --frames N   frames of the animation: 4, 8, 16, 32, 64, 128 or 256 (default 32)\n";
+    const std::string tail = "  -h, --help   show this help\n  --version    show the version\n";
+    const std::string options = haveAnimation() ? animate + frames + tail : animate + needs + frames + needs + tail;
+    EXPECT_NE(run.out.find(options), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("giflib") == std::string::npos, haveAnimation()) << run.out;
 }
 
 // "-" is standard input, which may be a pipe or a file, read whole.
@@ -585,6 +680,7 @@ TEST(Conicview, RefusesUsageMistakes)
         {{"--scale=2x"}, "--scale takes a whole number from 1 to 8, not '2x'"},
         {{"--scale"}, "option --scale needs a value"},
         {{"-o"}, "option -o needs a value"},
+        {{"-o", ""}, "-o takes a directory, not ''"},
         {{"a.arr", "b.arr"}, "one FILE at most, not also 'b.arr'"},
         {{"--animate", "--frames", "15"}, framesRefused + "'15'"},
         {{"--animate", "--frames", "512"}, framesRefused + "'512'"},
@@ -849,6 +945,32 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         EXPECT_EQ(entriesOf(dir.path), before);
         EXPECT_TRUE(fs::is_empty(dir.path / "sealed"));
         EXPECT_EQ(entriesOf(dir.path / "blocked"), std::set<std::string>{"conic-angle.png"});
+    }
+}
+
+// A picture whose close fails after every byte is written (a network file
+// system may report a lost write only then) is no picture: status 1, the
+// reason, and only the pictures before it, whole, with no temporary file.
+TEST(Conicview, FailsAPictureWhoseCloseFails)
+{
+    const std::vector<std::string> pictures = allPictures();
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        SCOPED_TRACE(pictures[k]);
+        ScratchDir dir;
+        writeFile(dir.path / "conicarr.arr", tablesFile());
+        fs::create_directory(dir.path / "out");
+        RunOptions options = conicview(allPicturesInto("out"));
+        options.environment = {std::string("LD_PRELOAD=") + PICTURE_CLOSE_FAILS,
+                               "CONICVIEW_CLOSE_FAILS_IN=" + pictures[k]};
+        const RunResult run = runProgram(dir.path, options);
+        EXPECT_EQ(run.exitStatus, 1);
+        std::string printed;
+        for (std::size_t f = 0; f < k; ++f)
+            printed += "out/" + pictures[f] + "\n";
+        EXPECT_EQ(run.out, printed);
+        EXPECT_EQ(run.err, "conicview: out/" + pictures[k] + ": " + std::strerror(EIO) + "\n");
+        EXPECT_EQ(wholePicturesIn(dir.path / "out"),
+                  std::set<std::string>(pictures.begin(), pictures.begin() + static_cast<std::ptrdiff_t>(k)));
     }
 }
 

@@ -3,34 +3,17 @@
 // for conic-depth.png) has put the first bytes in the file, the process
 // stops itself, so that a test can act while that picture is being written,
 // at a point it knows.
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "picture_stream.h"
 
 namespace {
 
 bool stopped = false;
-
-// Whether the stream writes the temporary file of the named picture.
-bool writesPicture(std::FILE* stream, const char* picture)
-{
-    char link[32];
-    char target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(stream));
-    const ssize_t n = readlink(link, target, sizeof target - 1);
-    if (n <= 0)
-        return false;
-    target[n] = '\0';
-    const char* slash = std::strrchr(target, '/');
-    const char* name = slash != nullptr ? slash + 1 : target;
-    const std::size_t length = std::strlen(picture);
-    return name[0] == '.' && std::strncmp(name + 1, picture, length) == 0 && name[1 + length] == '.';
-}
 
 }  // namespace
 
