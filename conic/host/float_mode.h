@@ -9,7 +9,12 @@
 // each saying which register it reads.
 #pragma once
 
-#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+// CONIC_FLOAT_FORCE_CFENV takes the fallback on any processor, so that CI
+// can run it on one at hand.
+#if defined(CONIC_FLOAT_FORCE_CFENV)
+#define CONIC_FLOAT_CFENV 1
+#include <cfenv>
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
 #define CONIC_FLOAT_MSVC 1
 #include <cfenv>
 #elif defined(__x86_64__) || defined(__i386__)
