@@ -247,9 +247,9 @@ bool checkUnderMode(const char* description, int trapped)
     int turn = 0;
     auto nextFlags = [&turn] { return static_cast<Flags>(turn++ % 3); };
     for (const SweepKernel* kernel : supportedKernels())
-        for (const InnerCellSolver solver : supportedSolvers())
+        for (const InnerCellSolver* solver : supportedSolvers())
             buildOnce(tally, nextFlags(), trapped, true,
-                      [&](const DirectionDone& progress) { buildTables(*kernel, solver, built, progress); });
+                      [&](const DirectionDone& progress) { buildTables(*kernel, *solver, built, progress); });
     for (const Flags flags : {Flags::clear, Flags::set, Flags::raisedByTheCallback})
         buildOnce(tally, flags, trapped, true,
                   [](const DirectionDone& progress) { buildConicTables(built, progress); });
