@@ -1,18 +1,21 @@
 // The exact floating-point mode, per processor. Each reads the register that
 // holds the control and the status flags, through the instructions the
-// compiler gives access to; none but the last calls the C library's
-// <fenv.h>, which glibc keeps in libm. Entering saves the register whole and
-// changes only its control bits; leaving writes back what was saved, so
-// that the flags the build raised in between are gone and the caller's own,
-// set or clear, are as they were. Where the caller's control already is the
-// exact one, entering writes nothing.
+// compiler gives access to; only MSVC's flags (from its C runtime) and the
+// fallback for other processors call the C library's <fenv.h>, which glibc
+// keeps in libm. Entering saves the register whole and changes only its
+// control bits; leaving writes back what was saved, so that the flags the
+// build raised in between are gone and the caller's own, set or clear, are
+// as they were. Where the caller's control already is the exact one,
+// entering writes nothing, and around a progress call the register is
+// written back with the same control bits, for the flags alone.
 //
 // - x86 (GCC and Clang, Linux and mingw): MXCSR through _mm_getcsr and
 //   _mm_setcsr, which decides every SSE operation. x86-64 does all its
-//   floating point in SSE, so the x87 unit is left alone. 32-bit x86 still
-//   converts a 64-bit integer through the x87 unit, whose environment
-//   (control word, flags, last-instruction pointers) is saved whole with
-//   fnstenv and put back with fldenv.
+//   floating point in SSE, so the x87 unit is left alone. 32-bit x86 may
+//   still use the x87 unit (a 64-bit integer's conversion, a double
+//   returned from a function not inlined), whose environment (control word,
+//   flags, last-instruction pointers) is saved whole with fnstenv and put
+//   back with fldenv.
 // - MSVC: _controlfp_s from the C runtime, for both units on x86, and
 //   fegetexceptflag and fesetexceptflag, which the Universal C runtime has
 //   in the C library itself, for the flags.

@@ -49,8 +49,8 @@ struct FloatMode {
     unsigned long long state = 0;
     unsigned long long flags = 0;  // aarch64: FPSR, beside FPCR in state
 #if defined(CONIC_FLOAT_X86) && defined(__i386__)
-    // The x87 environment, whole: 32-bit x86 converts 64-bit integers
-    // through the x87 unit, which moves its last-instruction pointers too.
+    // The x87 environment, whole: 32-bit x86 may use the x87 unit, which
+    // moves its last-instruction pointers too.
     unsigned char x87[28] = {};
 #elif defined(CONIC_FLOAT_MSVC)
     std::fexcept_t raised = {};
