@@ -1,5 +1,5 @@
-# Cross-building conicarr for 64-bit MIPS, little-endian, Linux with Clang and Debian's mips64el
-# cross libraries (clang, libstdc++-12-dev-mips64el-cross,
+# Cross-building conicarr for 64-bit MIPS Linux, little-endian (mips64el), with Clang
+# and Debian's mips64el cross libraries (clang, libstdc++-12-dev-mips64el-cross,
 # binutils-mips64el-linux-gnuabi64; run with qemu-user):
 #   cmake -S . -B build-mips64el -DCMAKE_TOOLCHAIN_FILE=cmake/mips64el-linux-gnuabi64.cmake
 #   qemu-mips64el -cpu MIPS64R2-generic -L /usr/mips64el-linux-gnuabi64 build-mips64el/conicarr

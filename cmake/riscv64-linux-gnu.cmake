@@ -1,5 +1,5 @@
-# Cross-building conicarr for riscv64 Linux with Clang and Debian's riscv64
-# cross libraries (clang, libstdc++-12-dev-riscv64-cross,
+# Cross-building conicarr for riscv64 Linux with Clang
+# and Debian's riscv64 cross libraries (clang, libstdc++-12-dev-riscv64-cross,
 # binutils-riscv64-linux-gnu; run with qemu-user):
 #   cmake -S . -B build-riscv64 -DCMAKE_TOOLCHAIN_FILE=cmake/riscv64-linux-gnu.cmake
 #   qemu-riscv64 -L /usr/riscv64-linux-gnu build-riscv64/conicarr
