@@ -150,8 +150,8 @@ TunnelShape shapeOf(const TunnelLook& look)
     return TunnelShape{look.repeats, look.twist};
 }
 
-// A frame drawn into a picture of pixels of type Pixel (zero: black), at
-// its place in the picture.
+// A frame drawn at its place in a picture of pixels of type Pixel, zero
+// around it: black, as a 32-bit zero and index 0 of both palettes are.
 template <typename Pixel, typename Draw>
 std::vector<Pixel> placed(const TunnelLook& look, int scale, Draw draw)
 {
