@@ -11,6 +11,9 @@ export const tableCells = columns * rows;
 export const arrayBytes = 2 * tableCells;
 export const textureSide = 256;
 export const textureBytes = textureSide * textureSide * 4;
+// The library's PixelShape and FrameFit, in their order.
+export const pixelShapes = ['square', 'crt'];
+export const fits = ['wholeFactors', 'fit', 'stretch'];
 // The page in one file puts the module's wasm here, gzipped, as base64.
 const packedWasm = null;
 export const inOneFile = packedWasm !== null;
@@ -57,8 +60,18 @@ export async function loadTunnelModule() {
         shades: view(wasm._conic_web_shades(), 256),
         frame: new Uint8ClampedArray(heap.buffer, wasm._conic_web_frame(), tableCells * 4),
         // The frame at a view: where it looks, the texture rows per depth,
-        // fogged or not.
-        draw: ({ turn, move, rowsPerDepth, fog }) => wasm._conic_web_draw(turn, move, rowsPerDepth, fog ? 1 : 0),
+        // fogged or not, the texture's repeats round the tunnel and its
+        // twist along it.
+        draw: ({ turn, move, rowsPerDepth, fog, repeats, twist }) =>
+            wasm._conic_web_draw(turn, move, rowsPerDepth, fog ? 1 : 0, repeats, twist),
+        // Where the frame goes in an area of device pixels: the library's
+        // placeFrame, for a pixel shape (square, crt) and a fit
+        // (wholeFactors, fit, stretch).
+        place(width, height, pixelShape, fit) {
+            const at = wasm._conic_web_place(width, height, pixelShapes.indexOf(pixelShape), fits.indexOf(fit));
+            const [x, y, w, h] = new Int32Array(heap.buffer, at, 4);
+            return { x, y, width: w, height: h };
+        },
         // An array file's first bytes and its size: '' when its tables are
         // the ones shown now, else why they are not, in the library's words.
         open(bytes, size) {

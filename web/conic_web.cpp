@@ -116,18 +116,30 @@ EMSCRIPTEN_KEEPALIVE const char* conic_web_message()
     return page.message.text;
 }
 
-// Draws the shown tables into the frame, one pixel a cell, fogged by the
-// shade of each cell's depth or not; returns whether it drew. Unfogged, the
+// Draws the shown tables into the frame, one pixel a cell, in the tunnel's
+// shape (repeats round it, twist along it), fogged by the shade of each
+// cell's depth or not; returns whether it drew. Unfogged, the
 // frame takes a fraction of the fogged one's time, so the page keeps both
 // forms; tests/web/measure_page.mjs measures each.
-EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth, int fogged)
+EMSCRIPTEN_KEEPALIVE int conic_web_draw(int turn, int move, int rowsPerDepth, int fogged, int repeats, int twist)
 {
     const conicarr::TunnelView view{turn, move, rowsPerDepth};
+    const conicarr::TunnelShape shape{repeats, twist};
+    const conicarr::FrameFactors cells{1, 1};
     const conicarr::RowPitch pitch{conicarr::screenColumns * std::ptrdiff_t{sizeof page.frame[0]}};
     if (fogged != 0)
-        return conicarr::drawTunnel(page.shown, page.texture, page.shadeOfDepth, view, conicarr::FrameScale{1},
-                                    page.frame, pitch);
-    return conicarr::drawTunnel(page.shown, page.texture, view, conicarr::FrameScale{1}, page.frame, pitch);
+        return conicarr::drawTunnel(page.shown, page.texture, page.shadeOfDepth, view, shape, cells, page.frame, pitch);
+    return conicarr::drawTunnel(page.shown, page.texture, view, shape, cells, page.frame, pitch);
+}
+
+// Where a frame of the pixel shape goes in an area of width x height device
+// pixels, as the fit asks: x, y, width and height, in placement's four ints.
+EMSCRIPTEN_KEEPALIVE const conicarr::FramePlacement* conic_web_place(int width, int height, int pixelShape, int fit)
+{
+    static conicarr::FramePlacement placement;
+    placement = conicarr::placeFrame(width, height, static_cast<conicarr::PixelShape>(pixelShape),
+                                     static_cast<conicarr::FrameFit>(fit));
+    return &placement;
 }
 
 // A file of fileSize bytes, its first 128,000 (or all it has) already in

@@ -4,7 +4,7 @@
 import { placeAt } from './flight.js';
 import { element, showLink, state } from './page_state.js';
 import { addTextureChoice, mirrorImage, openArray, showBuiltTables, useDroppedFile, useImage, useTexture } from './page_files.js';
-import { canvas, connectFullscreen, redraw, say, showControlsForAWhile, toggleFullscreen } from './page_view.js';
+import { canvas, connectFullscreen, fitTo, redraw, say, showControlsForAWhile, toggleFullscreen } from './page_view.js';
 import { canRecord, framePng, recordCanvas, tablesHeader } from './take_away.js';
 
 const speedKeyStep = 4;
@@ -44,8 +44,8 @@ const download = () => save(new Blob([state.module.builtTables().slice()], { typ
     'conicarr.arr');
 
 async function savePng() {
-    const factor = element('png-size').value === 'shown' ? Math.max(1, state.frame.factor) : 1;
-    save(await framePng(canvas, factor), 'conicarr-tunnel.png');
+    const { width, height } = element('png-size').value === 'shown' ? state.frame.shown : { width: 320, height: 200 };
+    save(await framePng(canvas, width, height), 'conicarr-tunnel.png');
 }
 
 // The length and size chosen; paused, the still frame for that length.
@@ -241,6 +241,17 @@ function connectLooks() {
         showLink();
         redraw();
     });
+    for (const [id, key, number] of [['repeats', 'repeats', true], ['twist', 'twist', true], ['fit', 'fit', false],
+        ['pixel-shape', 'pixelShape', false]]) {
+        const select = element(id);
+        select.value = settings[key];
+        select.addEventListener('change', () => {
+            settings[key] = number ? Number(select.value) : select.value;
+            fitTo();
+            showLink();
+            redraw();
+        });
+    }
     const fog = element('fog');
     fog.checked = settings.fog;
     fog.addEventListener('change', () => setFog(fog.checked));

@@ -10,14 +10,17 @@ export const element = (id) => document.getElementById(id);
 export const state = {
     // What the link carries. Texture rows per unit of depth: at 2 the
     // depth, 0 to 198, runs through the texture about one and a half times.
-    settings: { forward: 48, turning: 16, texture: 'checkerboard', rowsPerDepth: 2, fog: true, paused: false },
+    settings: { forward: 48, turning: 16, texture: 'checkerboard', rowsPerDepth: 2, fog: true, paused: false,
+        repeats: 1, twist: 0, fit: 'wholeFactors', pixelShape: 'square' },
     // The position is counted in 1/rate of a texel, where rate is the
     // display's frames a second: each frame adds the speed, a whole number,
     // so the texels stepped frame by frame are as even as whole texels
     // allow, whatever the timestamps' jitter. The flight goes into the
     // tunnel: the move falls.
     motion: { rate: 60, intervals: [], turn: 0, move: 0, lastTime: null },
-    frame: { count: 0, pending: 0, dirty: true, factor: 0, turn: 0, move: 0 },
+    // The frame's place in its area, in device pixels, and the area's last
+    // size, to place it again when the fit changes.
+    frame: { count: 0, pending: 0, dirty: true, factor: 0, shown: { width: 320, height: 200 }, area: null, turn: 0, move: 0 },
     timing: { frames: 0, drawing: 0, showing: 0 },
     // The last choice of each kind wins: a decode that ends after a later
     // choice is dropped.
@@ -43,13 +46,17 @@ export const texel = (position) => wrap(Math.floor(position / state.motion.rate)
 // (While flying the place changes every frame, and the address is written
 // only when a setting changes.)
 function linkQuery() {
-    const { forward, turning, texture, rowsPerDepth, fog, paused } = state.settings;
+    const { forward, turning, texture, rowsPerDepth, fog, paused, repeats, twist, fit, pixelShape } = state.settings;
     const query = new URLSearchParams({ forward, turning });
     if (!state.own.image)
         query.set('texture', texture);
     query.set('rows', rowsPerDepth);
     query.set('fog', fog ? 'on' : 'off');
     query.set('paused', paused ? 'yes' : 'no');
+    query.set('repeats', repeats);
+    query.set('twist', twist);
+    query.set('size', fit);
+    query.set('pixels', pixelShape);
     if (paused) {
         query.set('turn', texel(state.motion.turn));
         query.set('move', texel(state.motion.move));
@@ -92,6 +99,16 @@ export function readLink(settings) {
         settings.fog = query.get('fog') === 'on';
     if (['yes', 'no'].includes(query.get('paused')))
         settings.paused = query.get('paused') === 'yes';
+    // One of a list's options, as the list holds them.
+    const choice = (name, id, key, number) => {
+        const offered = [...element(id).options].map((option) => option.value);
+        if (offered.includes(query.get(name)))
+            settings[key] = number ? Number(query.get(name)) : query.get(name);
+    };
+    choice('repeats', 'repeats', 'repeats', true);
+    choice('twist', 'twist', 'twist', true);
+    choice('size', 'fit', 'fit', false);
+    choice('pixels', 'pixel-shape', 'pixelShape', false);
     const place = (name) => {
         const value = Number(query.get(name));
         if (query.has(name) && Number.isInteger(value) && value >= 0 && value < 256)

@@ -49,7 +49,8 @@ export function draw() {
     const turn = texel(state.motion.turn);
     const move = texel(state.motion.move);
     const started = performance.now();
-    module.draw({ turn, move, rowsPerDepth: state.settings.rowsPerDepth, fog: state.settings.fog });
+    const { rowsPerDepth, fog, repeats, twist } = state.settings;
+    module.draw({ turn, move, rowsPerDepth, fog, repeats, twist });
     const drawn = performance.now();
     context.putImageData(state.image, 0, 0);
     timing.drawing += drawn - started;
@@ -86,33 +87,28 @@ export function redraw() {
         state.frame.pending = requestAnimationFrame(tick);
 }
 
-// The 320 x 200 frame is shown enlarged by the largest whole number of
-// device pixels a cell that the area holds, centred on whole device pixels,
-// the rest of the area black; an area smaller than the frame shows it
-// shrunk to fit. The browser does the enlarging, unsmoothed.
-function fitTo(area, deviceWidth, deviceHeight) {
-    if (!area.width || !area.height)
+// The 320 x 200 frame is placed in the area by the library's placeFrame, in
+// device pixels: by the largest whole factors for the pixel shape, fitted
+// keeping its picture's shape, or stretched over the whole area; centred,
+// the rest of the area black. Where not even whole factors of 1 fit, it is
+// fitted, shrunk. The browser does the enlarging, unsmoothed.
+export function fitTo(area = state.frame.area) {
+    if (!area || !area.css.width || !area.css.height)
         return;
+    state.frame.area = area;
+    const { fit, pixelShape } = state.settings;
+    const [deviceWidth, deviceHeight] = area.device;
+    let placed = state.module.place(deviceWidth, deviceHeight, pixelShape, fit);
+    if (!placed.width)
+        placed = state.module.place(deviceWidth, deviceHeight, pixelShape, 'fit');
     const ratio = window.devicePixelRatio || 1;
-    const factor = Math.floor(Math.min(deviceWidth / columns, deviceHeight / rows));
-    let width, height, left, top;
-    if (factor >= 1) {
-        width = (columns * factor) / ratio;
-        height = (rows * factor) / ratio;
-        left = Math.floor((deviceWidth - columns * factor) / 2) / ratio;
-        top = Math.floor((deviceHeight - rows * factor) / 2) / ratio;
-    } else {
-        const cssPerCell = Math.min(area.width / columns, area.height / rows);
-        width = columns * cssPerCell;
-        height = rows * cssPerCell;
-        left = (area.width - width) / 2;
-        top = (area.height - height) / 2;
-    }
-    Object.assign(canvas.style, { width: `${width}px`, height: `${height}px`, left: `${left}px`, top: `${top}px` });
-    canvas.dataset.factor = factor;
-    state.frame.factor = factor;
-    const shown = Math.max(1, factor);
-    element('png-shown').textContent = `As shown, ${columns * shown} × ${rows * shown}`;
+    Object.assign(canvas.style, { width: `${placed.width / ratio}px`, height: `${placed.height / ratio}px`,
+        left: `${placed.x / ratio}px`, top: `${placed.y / ratio}px` });
+    const factor = fit === 'wholeFactors' && pixelShape === 'square' ? placed.width / columns : 0;
+    canvas.dataset.factor = Math.floor(factor);
+    state.frame.factor = Math.floor(factor);
+    state.frame.shown = placed.width >= columns ? { width: placed.width, height: placed.height } : { width: columns, height: rows };
+    element('png-shown').textContent = `As shown, ${state.frame.shown.width} × ${state.frame.shown.height}`;
 }
 
 // The area in device pixels: the browser's own count where it gives one
@@ -129,8 +125,8 @@ function devicePixels(area, device, ratio) {
 
 export function watchSize() {
     const observer = new ResizeObserver(([entry]) => {
-        const area = entry.contentRect;
-        fitTo(area, ...devicePixels(area, entry.devicePixelContentBoxSize?.[0], window.devicePixelRatio || 1));
+        const css = entry.contentRect;
+        fitTo({ css, device: devicePixels(css, entry.devicePixelContentBoxSize?.[0], window.devicePixelRatio || 1) });
     });
     try {
         observer.observe(element('view'), { box: 'device-pixel-content-box' });

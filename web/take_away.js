@@ -37,9 +37,9 @@ export function tablesHeader(tables) {
     ].join('\n');
 }
 
-// The frame as a PNG, each cell factor x factor pixels, unsmoothed.
-export function framePng(canvas, factor) {
-    const out = new OffscreenCanvas(canvas.width * factor, canvas.height * factor);
+// The frame as a PNG of width x height pixels, unsmoothed.
+export function framePng(canvas, width, height) {
+    const out = new OffscreenCanvas(width, height);
     const drawing = out.getContext('2d');
     drawing.imageSmoothingEnabled = false;
     drawing.drawImage(canvas, 0, 0, out.width, out.height);

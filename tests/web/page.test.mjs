@@ -65,9 +65,10 @@ const hex = (n) => '0x' + n.toString(16).toUpperCase().padStart(8, '0');
 // How far the tunnel went between two readings, mod 256, as -128 to 127.
 const stepOf = (from, to) => ((to - from + 384) % 256) - 128;
 
-// The native renderer's frame; with shades, fogged by them. A texture or
-// shades given as a string name the library's own: texture:NAME, fog.
-function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth, shades = null) {
+// The native renderer's frame; with shades, fogged by them; with a shape,
+// in it. A texture or shades given as a string name the library's own:
+// texture:NAME, fog.
+function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth, shades = null, shape = null) {
     const textureFile = join(work, 'texture.rgba');
     const frameFile = join(work, 'frame.rgba');
     const shadesFile = join(work, 'shades');
@@ -77,7 +78,8 @@ function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth, shades = nul
         writeFileSync(shadesFile, shades);
     execFileSync(join(nativeBuild, 'tests/tunnel_frame'),
         [tablesFile, typeof texture === 'string' ? texture : textureFile, turn, move, rowsPerDepth, 1, frameFile,
-            ...(shades ? [typeof shades === 'string' ? shades : shadesFile] : [])].map(String));
+            ...(shades ? [typeof shades === 'string' ? shades : shadesFile] : []),
+            ...(shape ? [`shape:${shape.repeats},${shape.twist}`] : [])].map(String));
     return readFileSync(frameFile);
 }
 
@@ -182,9 +184,11 @@ describe('the page in headless Chromium', () => {
                 assert.deepEqual([width, height], [320 * factor, 200 * factor], where);
                 assert.deepEqual([left, top], [Math.floor((areaWidth - width) / 2), Math.floor((areaHeight - height) / 2)], where);
             } else {
+                // Shrunk to whole device pixels, within a pixel of the area
+                // and of its centre.
                 assert.ok(Math.abs(width / height - 1.6) < 0.01 && width <= areaWidth + 0.01 && height <= areaHeight + 0.01 &&
-                    (Math.abs(width - areaWidth) < 0.5 || Math.abs(height - areaHeight) < 0.5), where);
-                assert.ok(Math.abs(left - (areaWidth - width) / 2) < 0.5 && Math.abs(top - (areaHeight - height) / 2) < 0.5, where);
+                    (Math.abs(width - areaWidth) < 1 || Math.abs(height - areaHeight) < 1), where);
+                assert.ok(Math.abs(left - (areaWidth - width) / 2) < 1 && Math.abs(top - (areaHeight - height) / 2) < 1, where);
             }
             assert.equal(fit.rendering, 'pixelated');
             assert.equal(fit.background, 'rgb(0, 0, 0)', 'the rest of the area is not black');
@@ -883,7 +887,7 @@ describe('the page in headless Chromium', () => {
 
         const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
         const order = [];
-        for (let press = 0; press < 12; ++press) {
+        for (let press = 0; press < 20; ++press) {
             await page.keyboard.press('Tab');
             order.push(await focused());
         }
@@ -1104,6 +1108,67 @@ describe('what the page offers', () => {
         await closePage(opened);
     });
 
+    test('draws the tunnel\'s repeats and twist as the renderer does', async () => {
+        const opened = await open({ url: `${server.origin}/?test` });
+        const { page } = opened;
+        const texture = seededTexture(24);
+        await setTexture(page, texture);
+        for (const shape of [{ repeats: 3, twist: -2 }, { repeats: 16, twist: 8 }, { repeats: 1, twist: 1 }, { repeats: 2, twist: 0 }]) {
+            await page.getByLabel('Repeats round').selectOption(String(shape.repeats));
+            await page.getByLabel('Twist along').selectOption(String(shape.twist));
+            await page.evaluate(() => tunnelPage.showAt(30, 99));
+            assertSameFrame(await canvasPixels(page), nativeFrame(join(work, 'conicarr.arr'), texture, 30, 99, 2, 'fog', shape),
+                `the frame at ${shape.repeats} repeats and a twist of ${shape.twist}`);
+        }
+        await closePage(opened);
+    });
+
+    // Where the frame goes in an area of W x H device pixels, by the rule
+    // the library documents for placeFrame, centred, the odd pixel right
+    // and below.
+    function placed(W, H, fit, pixelShape) {
+        let w, h;
+        if (fit === 'stretch')
+            [w, h] = [W, H];
+        else if (fit === 'fit') {
+            const [across, down] = pixelShape === 'square' ? [320, 200] : [4, 3];
+            [w, h] = W * down <= H * across ? [W, Math.floor((W * down) / across)] : [Math.floor((H * across) / down), H];
+        } else if (pixelShape === 'square') {
+            const factor = Math.floor(Math.min(W / 320, H / 200));
+            [w, h] = [320 * factor, 200 * factor];
+        } else {
+            [w, h] = [0, 0];
+            for (let r = 1; 200 * r <= H; ++r) {
+                const c = Math.max(1, Math.floor((5 * r) / 6 + 0.5));
+                if (320 * c <= W)
+                    [w, h] = [320 * c, 200 * r];
+            }
+        }
+        return [Math.floor((W - w) / 2), Math.floor((H - h) / 2), w, h];
+    }
+    test('places the frame by whole factors, fitted or stretched, in square pixels or the 4:3 screen\'s', async () => {
+        const opened = await open({ viewport: { width: 1920, height: 1080 } });
+        const { page } = opened;
+        const seen = new Set();
+        for (const fit of ['wholeFactors', 'fit', 'stretch']) {
+            for (const pixelShape of ['square', 'crt']) {
+                await page.getByLabel('Frame size').selectOption(fit);
+                await page.getByLabel('Pixel shape').selectOption(pixelShape);
+                const box = await page.evaluate(() => {
+                    const c = document.getElementById('tunnel').getBoundingClientRect();
+                    const v = document.getElementById('view').getBoundingClientRect();
+                    return { canvas: [c.left - v.left, c.top - v.top, c.width, c.height], area: [v.width, v.height] };
+                });
+                const wanted = placed(...box.area, fit, pixelShape);
+                assert.deepEqual(box.canvas, wanted, `${fit}, ${pixelShape} pixels in ${box.area.join(' x ')}`);
+                seen.add(wanted.join());
+                assert.equal(await textOf(page, 'png-shown'), `As shown, ${wanted[2]} × ${wanted[3]}`);
+            }
+        }
+        assert.equal(seen.size, 5, 'two choices but the stretched ones placed the frame alike');
+        await closePage(opened);
+    });
+
     test('draws each choice of texture rows per depth as the renderer does', async () => {
         const opened = await open();
         const { page } = opened;
@@ -1151,10 +1216,15 @@ describe('what the page offers', () => {
         await page.getByLabel('Turning speed').fill('7');
         await page.getByLabel('Texture', { exact: true }).selectOption('rings');
         await page.getByLabel('Texture rows per depth').selectOption('8');
+        await page.getByLabel('Repeats round').selectOption('3');
+        await page.getByLabel('Twist along').selectOption('-2');
+        await page.getByLabel('Frame size').selectOption('fit');
+        await page.getByLabel('Pixel shape').selectOption('crt');
         await page.getByLabel('Fog toward the far end').uncheck();
         await page.getByRole('button', { name: 'Pause' }).click();
         const set = await settingsOf(page);
-        assert.deepEqual(set, { forward: -30, turning: 7, texture: 'rings', rowsPerDepth: 8, fog: false, paused: true });
+        assert.deepEqual(set, { forward: -30, turning: 7, texture: 'rings', rowsPerDepth: 8, fog: false, paused: true,
+            repeats: 3, twist: -2, fit: 'fit', pixelShape: 'crt' });
         const link = await page.locator('#link').evaluate((a) => a.href);
         assert.equal(new URL(link).search, new URL(await page.evaluate(() => location.href)).search.replace(/&test=$/, ''),
             'the address does not carry the settings');
@@ -1169,14 +1239,17 @@ describe('what the page offers', () => {
         // A fresh context: no storage, nothing but the address.
         const reopened = await open({ url: `${link}&test` });
         assert.deepEqual(await settingsOf(reopened.page), set, 'the link did not restore the settings');
-        const controls = await reopened.page.evaluate(() => ['forward', 'turning', 'texture', 'rows'].map((id) => document.getElementById(id).value)
+        const controls = await reopened.page.evaluate(() => ['forward', 'turning', 'texture', 'rows', 'repeats', 'twist', 'fit', 'pixel-shape']
+            .map((id) => document.getElementById(id).value)
             .concat([document.getElementById('fog').checked, document.getElementById('pause').getAttribute('aria-pressed')]));
-        assert.deepEqual(controls, ['-30', '7', 'rings', '8', false, 'true']);
+        assert.deepEqual(controls, ['-30', '7', 'rings', '8', '3', '-2', 'fit', 'crt', false, 'true']);
         await closePage(reopened, { what: 'reopened by its link' });
 
         // Values the controls do not offer are dropped.
-        const odd = await open({ url: `${server.origin}/?test&forward=999&turning=2.5&texture=nope&rows=3&fog=maybe&paused=1` });
-        assert.deepEqual(await settingsOf(odd.page), { forward: 48, turning: 16, texture: 'checkerboard', rowsPerDepth: 2, fog: true, paused: false });
+        const odd = await open({ url: `${server.origin}/?test&forward=999&turning=2.5&texture=nope&rows=3&fog=maybe&paused=1` +
+            '&repeats=5&twist=3&size=whole&pixels=tall' });
+        assert.deepEqual(await settingsOf(odd.page), { forward: 48, turning: 16, texture: 'checkerboard', rowsPerDepth: 2, fog: true,
+            paused: false, repeats: 1, twist: 0, fit: 'wholeFactors', pixelShape: 'square' });
         await closePage(odd);
     });
 
