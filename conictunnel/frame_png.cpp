@@ -1,0 +1,47 @@
+#include "frame_png.h"
+
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "png_file.h"
+#include "whole_file.h"
+
+namespace {
+
+std::filesystem::path freeName(const std::filesystem::path& dir)
+{
+    for (int n = 1;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "conictunnel-%04d.png", n);
+        std::error_code error;
+        const std::filesystem::path path = dir / name;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)) || n == 9999)
+            return path;
+    }
+}
+
+}  // namespace
+
+std::filesystem::path saveFramePng(const Scene& scene, conicarr::FrameSize size, const std::filesystem::path& dir,
+                                   std::string& failure)
+{
+    const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    std::vector<std::uint32_t> pixels(count);
+    drawScene(scene, size, pixels.data(), conicarr::RowPitch(static_cast<std::ptrdiff_t>(size.width) * 4));
+    Picture picture{size.width, size.height, std::vector<std::uint8_t>(3 * count)};
+    for (std::size_t i = 0; i < count; ++i) {
+        // RGBA bytes in memory: the low byte is red on any byte order the
+        // texels were made in, as they were made as bytes.
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, &pixels[i], 4);
+        std::memcpy(&picture.rgb[3 * i], bytes, 3);
+    }
+    const std::filesystem::path path = freeName(dir);
+    WriteFailure why;
+    if (writeWholeFile(path, pngEncoder(std::move(picture)), why))
+        return path;
+    const std::string name = why.inDirectory ? (dir.empty() ? std::string(".") : dir.string()) : path.string();
+    failure = name + ": " + (why.error != 0 ? std::strerror(why.error) : why.message);
+    return {};
+}

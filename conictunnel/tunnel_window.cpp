@@ -1,0 +1,299 @@
+#include "tunnel_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "frame_drawing.h"
+#include "frame_png.h"
+#include "keys.h"
+#include "overlay.h"
+
+volatile std::sig_atomic_t quitAsked = 0;
+
+namespace {
+
+// How often the loop looks at quitAsked and the overlay's clock while the
+// flight stands still and waits for input.
+constexpr int stillWaitMs = 250;
+constexpr double keysAgainSeconds = 5;
+
+struct SdlDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+// The streaming texture the frame is drawn into, of the frame's size.
+struct Screen {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    std::unique_ptr<SDL_Texture, SdlDeleter> texture;
+    conicarr::FrameSize textureSize{0, 0};
+};
+
+struct Drag {
+    bool on = false;
+    int x = 0, y = 0, forward = 0, turning = 0;
+};
+
+// Everything the loop changes.
+struct FlightState {
+    Settings settings;
+    Motion motion;
+    std::vector<std::uint8_t> fogShades = std::vector<std::uint8_t>(256);
+    double keysUntil = 0;  // seconds into the flight
+    Drag drag;
+    int status = 0;
+    bool running = true;
+};
+
+double milliseconds()
+{
+    return 1000.0 * static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+conicarr::FramePlacement placementFor(Aspect aspect, int width, int height)
+{
+    const conicarr::PixelShape shape = aspect == Aspect::crt ? conicarr::PixelShape::crt : conicarr::PixelShape::square;
+    const conicarr::FrameFit fit = aspect == Aspect::stretch ? conicarr::FrameFit::stretch
+                                                             : conicarr::FrameFit::wholeFactors;
+    conicarr::FramePlacement place = conicarr::placeFrame(width, height, shape, fit);
+    // A window too small for a whole 320 x 200 shows the frame shrunk.
+    if (place.size.width < 1)
+        place = conicarr::placeFrame(width, height, shape, conicarr::FrameFit::fit);
+    return place;
+}
+
+Scene sceneOf(const FlightSetup& setup, const FlightState& state)
+{
+    const Settings& s = state.settings;
+    return Scene{setup.tables, setup.textures[static_cast<std::size_t>(s.texture)].texels.data(),
+                 s.fog ? state.fogShades.data() : nullptr, viewOf(state.motion, s),
+                 conicarr::TunnelShape{s.repeats, s.twist}};
+}
+
+// Draws the frame into the texture at the place the aspect gives it in
+// the renderer's output, and presents it; false when SDL fails.
+bool present(Screen& screen, const Scene& scene, Aspect aspect, bool showKeys)
+{
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(screen.renderer, &width, &height) != 0)
+        return false;
+    const conicarr::FramePlacement place = placementFor(aspect, width, height);
+    const conicarr::FrameSize size = place.size;
+    if (size.width < 1 || size.height < 1) {
+        // A window with no room at all, minimised say: nothing to draw.
+        SDL_RenderPresent(screen.renderer);
+        return true;
+    }
+    if (!screen.texture || screen.textureSize.width != size.width || screen.textureSize.height != size.height) {
+        screen.texture.reset(SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                               size.width, size.height));
+        if (!screen.texture)
+            return false;
+        SDL_SetTextureBlendMode(screen.texture.get(), SDL_BLENDMODE_NONE);
+        screen.textureSize = size;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen.texture.get(), nullptr, &pixels, &pitch) != 0)
+        return false;
+    auto* frame = static_cast<std::uint32_t*>(pixels);
+    drawScene(scene, size, frame, conicarr::RowPitch(pitch));
+    if (showKeys)
+        drawOverlay(frame, pitch, size.width, size.height, keysOverlay(),
+                    std::max(1, std::min(size.width / 320, size.height / 200)));
+    SDL_UnlockTexture(screen.texture.get());
+    const SDL_Rect where{place.x, place.y, size.width, size.height};
+    if (SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(screen.renderer) != 0 ||
+        SDL_RenderCopy(screen.renderer, screen.texture.get(), nullptr, &where) != 0)
+        return false;
+    SDL_RenderPresent(screen.renderer);
+    return true;
+}
+
+void toggleFullscreen(SDL_Window* window)
+{
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void save(const FlightSetup& setup, FlightState& state, SDL_Renderer* renderer, bool asShown, const char* programName)
+{
+    conicarr::FrameSize size{conicarr::screenColumns, conicarr::screenRows};
+    int width = 0, height = 0;
+    if (asShown && SDL_GetRendererOutputSize(renderer, &width, &height) == 0)
+        size = placementFor(state.settings.aspect, width, height).size;
+    std::string failure;
+    const std::filesystem::path path = saveFramePng(sceneOf(setup, state), size, setup.outputDir, failure);
+    if (path.empty()) {
+        std::fprintf(stderr, "%s: %s\n", programName, failure.c_str());
+        state.status = 1;
+        return;
+    }
+    std::printf("%s\n", path.string().c_str());
+    std::fflush(stdout);
+}
+
+void act(const Action& action, const FlightSetup& setup, FlightState& state, Screen& screen, double seconds,
+         const char* programName)
+{
+    switch (action.command) {
+    case Command::change:
+        applyChange(action.change, state.settings, state.motion, setup.start, static_cast<int>(setup.textures.size()));
+        break;
+    case Command::fullscreen:
+        toggleFullscreen(screen.window);
+        break;
+    case Command::leaveFullscreen:
+        SDL_SetWindowFullscreen(screen.window, 0);
+        break;
+    case Command::save320:
+    case Command::saveShown:
+        save(setup, state, screen.renderer, action.command == Command::saveShown, programName);
+        break;
+    case Command::showKeys:
+        state.keysUntil = seconds + (setup.keysSeconds > 0 ? setup.keysSeconds : keysAgainSeconds);
+        break;
+    case Command::quit:
+        state.running = false;
+        break;
+    }
+}
+
+void handle(const SDL_Event& event, const FlightSetup& setup, FlightState& state, Screen& screen, double seconds,
+            const char* programName)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        state.running = false;
+        break;
+    case SDL_KEYDOWN: {
+        const bool full = (SDL_GetWindowFlags(screen.window) & SDL_WINDOW_FULLSCREEN) != 0;
+        const std::optional<Action> action = actionOfKey(event.key.keysym.sym, event.key.keysym.mod, full);
+        // Held down, only the speeds, the repeats and the twist go on.
+        const bool repeats = action && action->command == Command::change && action->change != Change::pause &&
+                             action->change != Change::fog && action->change != Change::aspect &&
+                             action->change != Change::rowsPerDepth && action->change != Change::nextTexture &&
+                             action->change != Change::backToStart;
+        if (action && (!event.key.repeat || repeats))
+            act(*action, setup, state, screen, seconds, programName);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT)
+            break;
+        if (event.button.clicks == 2)
+            toggleFullscreen(screen.window);
+        state.drag = Drag{true, event.button.x, event.button.y, state.settings.forward, state.settings.turning};
+        break;
+    case SDL_MOUSEMOTION:
+        if (state.drag.on && (event.motion.state & SDL_BUTTON_LMASK) != 0) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(screen.window, &width, &height);
+            dragSpeeds(state.settings, state.drag.forward, state.drag.turning, event.motion.x - state.drag.x,
+                       event.motion.y - state.drag.y, width, height);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            state.drag.on = false;
+        break;
+    default:
+        break;
+    }
+}
+
+int fail(const char* programName, const char* what)
+{
+    std::fprintf(stderr, "%s: %s: %s\n", programName, what, SDL_GetError());
+    return 1;
+}
+
+// The renderer: any SDL offers, with vsync where it has it (not in the
+// fixed-step mode, which runs as fast as it can).
+SDL_Renderer* createRenderer(SDL_Window* window, bool vsync)
+{
+    if (vsync)
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC))
+            return renderer;
+    return SDL_CreateRenderer(window, -1, 0);
+}
+
+}  // namespace
+
+int fly(const FlightSetup& setup, const char* programName)
+{
+    // The program's own handlers end the flight on SIGINT and SIGTERM.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return fail(programName, "no display");
+    std::atexit(SDL_Quit);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (setup.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow("conictunnel", SDL_WINDOWPOS_CENTERED,
+                                                                          SDL_WINDOWPOS_CENTERED, setup.width,
+                                                                          setup.height, flags));
+    if (!window)
+        return fail(programName, "no window");
+    const std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(createRenderer(window.get(), setup.stepRate == 0));
+    if (!renderer)
+        return fail(programName, "no usable renderer");
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    Screen screen{window.get(), renderer.get(), nullptr};
+
+    FlightState state;
+    state.settings = setup.start;
+    conicarr::makeFogShades(state.fogShades.data());
+    SDL_DisplayMode mode{};
+    if (setup.stepRate > 0)
+        state.motion.rate = setup.stepRate;
+    else if (SDL_GetWindowDisplayMode(window.get(), &mode) == 0 && mode.refresh_rate > 0)
+        state.motion.rate = mode.refresh_rate;
+    state.keysUntil = setup.keysSeconds;
+    const double started = milliseconds();
+    double nextFrame = started;
+    std::size_t scripted = 0;
+
+    for (int frame = 0; state.running && !quitAsked; ++frame) {
+        const double now = milliseconds();
+        const double seconds = setup.stepRate > 0 ? frame / static_cast<double>(setup.stepRate)
+                                                  : (now - started) / 1000;
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window.get(), &width, &height);
+        for (; scripted < setup.script.size() && setup.script[scripted].frame == frame; ++scripted)
+            pushScriptEntry(setup.script[scripted], SDL_GetWindowID(window.get()), width, height);
+        for (SDL_Event event; state.running && SDL_PollEvent(&event);)
+            handle(event, setup, state, screen, seconds, programName);
+        if (!state.running)
+            break;
+        if (!present(screen, sceneOf(setup, state), state.settings.aspect, seconds < state.keysUntil))
+            return fail(programName, info.name != nullptr ? info.name : "the renderer");
+
+        if (setup.stepRate > 0) {
+            if (moving(state.settings))
+                stepFrames(state.motion, state.settings, 1);
+        } else if (moving(state.settings)) {
+            advanceTo(state.motion, state.settings, milliseconds());
+            // Without vsync, the loop keeps to the display's rate itself.
+            nextFrame = std::max(nextFrame + 1000.0 / state.motion.rate, milliseconds() - 1000.0 / state.motion.rate);
+            if (!vsync && nextFrame > milliseconds())
+                SDL_Delay(static_cast<Uint32>(nextFrame - milliseconds()));
+        } else {
+            // Still: the next start steps from here; nothing is drawn until
+            // something happens, or the keys' overlay is due to go.
+            state.motion.lastTime.reset();
+            const double overlayLeft = (state.keysUntil - seconds) * 1000;
+            const int wait = overlayLeft > 0 ? std::min(stillWaitMs, static_cast<int>(overlayLeft) + 1) : stillWaitMs;
+            SDL_WaitEventTimeout(nullptr, wait);
+            nextFrame = milliseconds();
+        }
+    }
+    return state.status;
+}
