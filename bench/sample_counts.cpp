@@ -1,4 +1,4 @@
-// The counts README quotes about the samples: how many land on the screen,
+// The counts docs/performance.md quotes about the samples: how many land on the screen,
 // how many of those fall inside the inner radius and in how many cells, how
 // many the kernels sweep, and how many of those the keep rule writes
 // (internal/keep_rule.h). Counted from the geometry and the direction

@@ -2,7 +2,7 @@
 // buildStackBytes builds the tables with every kernel and inner-cell solver
 // this processor runs, and through buildConicTables itself. The thread's
 // stack is painted first, so the test also prints how much of it the build
-// took, the figure README quotes. x86-64 only, and not under a
+// took, the figure docs/library.md quotes. x86-64 only, and not under a
 // sanitizer, which makes every frame larger.
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include <conicarr/conic_version.h>
 #include <conicarr/direction_done.h>
 #include <conicarr/tunnel_renderer.h>
+#include <conicarr/tunnel_textures.h>
 
 #include <cstddef>
 #include <vector>

@@ -1,12 +1,14 @@
 // The renderer check with nothing but the library and its internals, so
 // that a cross build runs it too, under its emulator: every renderer path
-// this processor supports against the scalar path, in every pixel form.
-// Status 0 when every path draws the scalar path's frames.
+// this processor supports against the scalar path, in every pixel form,
+// and the built-in textures against their pinned CRCs. Status 0 when every
+// path draws the scalar path's frames and every texture has its CRC.
 
 #include <cstdio>
 #include <cstring>
 
 #include "internal/renderer_check.h"
+#include "internal/texture_check.h"
 #include "vector_units.h"
 
 using namespace conicarr::detail;
@@ -23,6 +25,15 @@ void print(const PathOutcome& o, void*)
             "renderer path %s, %s: %d of %d frames differ, the first at turn %d, move %d, rowsPerDepth %d, "
             "scale %d, padding %td, from pixel (%d, %d)\n",
             o.path->name, o.form, o.differing, o.frames, o.turn, o.move, o.rowsPerDepth, o.scale, o.padding, o.x, o.y);
+}
+
+void printTexture(const TextureOutcome& o, void*)
+{
+    if (o.crc == o.pinned)
+        std::printf("texture %s: CRC-32 0x%08X, as pinned\n", conicarr::textureName(o.kind), o.crc);
+    else
+        std::printf("texture %s: CRC-32 0x%08X, not the pinned 0x%08X\n", conicarr::textureName(o.kind), o.crc,
+                    o.pinned);
 }
 
 // The path every processor of the target runs, where the build has its
@@ -56,5 +67,7 @@ int main()
     }
     if (paths == 0)
         std::printf("renderer paths: only the scalar one on this processor, nothing to compare\n");
-    return checkEverySupportedPath(print, nullptr) == 0 ? 0 : 1;
+    const int pathsDiffering = checkEverySupportedPath(print, nullptr);
+    const int texturesDiffering = checkTextureCrcs(printTexture, nullptr);
+    return pathsDiffering == 0 && texturesDiffering == 0 ? 0 : 1;
 }

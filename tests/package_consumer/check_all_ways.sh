@@ -6,7 +6,7 @@
 #   tests/package_consumer/check_all_ways.sh WORKDIR
 # add_subdirectory and FetchContent use this source tree; find_package a
 # static and a shared install; pkg-config a plain compiler command, as
-# README gives it. For each CMake way the same project is first configured
+# docs/library.md gives it. For each CMake way the same project is first configured
 # without conicarr, in the same directory: conicarr may add to the parent's
 # cache only its own entries and those CMake writes for any subproject or
 # package, and to the compile and link lines of the parent's targets only
@@ -251,7 +251,7 @@ loaded=$(echo "$loads" | sed -n "s/^[[:space:]]*libconicarr\\.so\\.$major => \\(
 [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$libdir_shared/$soname")" ] ||
     fail "the installed conicarr does not load the installed library:"$'\n'"$loads"
 
-# pkg-config, as README gives it: the standard named on the command line
+# pkg-config, as docs/library.md gives it: the standard named on the command line
 # (the .pc names it in a variable, never in Cflags), a shared install found
 # at run time through the rpath in Libs, with nothing else set.
 for kind in static shared; do

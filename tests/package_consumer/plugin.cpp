@@ -2,11 +2,12 @@
 // plugin would be: it links only if conicarr is position-independent. Built
 // with hidden visibility, it exports conicPluginTablesExact alone; the
 // library's functions it calls, builder and renderer, must not show in its
-// exports.
+// exports, nor those of the textures it makes.
 
 #include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
 #include <conicarr/tunnel_renderer.h>
+#include <conicarr/tunnel_textures.h>
 
 #include <zlib.h>
 
@@ -34,5 +35,8 @@ extern "C" __attribute__((visibility("default"))) int conicPluginTablesExact()
     bool framed = drawn;
     for (std::size_t i = 0; i < conicarr::tableCells; ++i)
         framed = framed && frame[i] == static_cast<std::uint32_t>(tables.depth[i] * 256 + tables.angle[i]);
-    return framed && crcOf(tables.angle) == 0xD0C023BD && crcOf(tables.depth) == 0xB330B699;
+    // The XOR texture's texel (3, 5) is grey 3 ^ 5, opaque.
+    const bool textured = conicarr::makeTexture(conicarr::TextureKind::xorPattern, texture) &&
+                          texture[5 * conicarr::textureSide + 3] == 0xFF060606u;
+    return framed && textured && crcOf(tables.angle) == 0xD0C023BD && crcOf(tables.depth) == 0xB330B699;
 }
