@@ -16,5 +16,5 @@ struct Scene {
     conicarr::TunnelShape shape;
 };
 
-// drawTunnel's frame of the scene: RGBA bytes, the pitch in bytes.
+// drawTunnel's frame of the scene, 0xAABBGGRR pixels, the pitch in bytes.
 bool drawScene(const Scene& scene, conicarr::FrameSize size, std::uint32_t* pixels, conicarr::RowPitch pitch);

@@ -31,11 +31,10 @@ std::filesystem::path saveFramePng(const Scene& scene, conicarr::FrameSize size,
     drawScene(scene, size, pixels.data(), conicarr::RowPitch(static_cast<std::ptrdiff_t>(size.width) * 4));
     Picture picture{size.width, size.height, std::vector<std::uint8_t>(3 * count)};
     for (std::size_t i = 0; i < count; ++i) {
-        // RGBA bytes in memory: the low byte is red on any byte order the
-        // texels were made in, as they were made as bytes.
-        std::uint8_t bytes[4];
-        std::memcpy(bytes, &pixels[i], 4);
-        std::memcpy(&picture.rgb[3 * i], bytes, 3);
+        // Red, green and blue from the low bytes up, on any byte order.
+        for (int channel = 0; channel < 3; ++channel)
+            picture.rgb[3 * i + static_cast<std::size_t>(channel)] = static_cast<std::uint8_t>(pixels[i] >>
+                                                                                               (8 * channel));
     }
     const std::filesystem::path path = freeName(dir);
     WriteFailure why;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <conicarr/tunnel_renderer.h>
+#include <conicarr/tunnel_textures.h>
 
 namespace conicarr {
 
@@ -38,6 +39,15 @@ inline FramePlacement placeFrame(int w, int h, PixelShape shape, FrameFit fit)
 {
     if (fit == FrameFit::stretch)
         return {0, 0, {w, h}};
+    if (fit == FrameFit::fit) {
+        const int tall = shape == PixelShape::crt ? 240 : 200;
+        int fw = w, fh = static_cast<int>(static_cast<long long>(w) * tall / 320);
+        if (fh > h) {
+            fh = h;
+            fw = static_cast<int>(static_cast<long long>(h) * 320 / tall);
+        }
+        return {(w - fw) / 2, (h - fh) / 2, {fw, fh}};
+    }
     int c = 0, r = 0;
     if (shape == PixelShape::square) {
         c = r = std::min(w / 320, h / 200);
@@ -93,39 +103,6 @@ inline bool drawTunnel(const ConicTables& t, const std::uint32_t* texture, const
         }
         return out;
     });
-}
-
-enum class TextureKind : int { checks, xor_ };
-inline constexpr int textureKindCount = 2;
-inline const char* textureName(TextureKind k)
-{
-    return k == TextureKind::checks ? "checks" : "xor";
-}
-inline bool makeTexture(TextureKind k, std::uint32_t* texels)
-{
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const std::uint32_t v = k == TextureKind::checks
-                                        ? (((x >> 5) + (y >> 5)) & 1 ? 0xFF28A0EBu : 0xFFFF965Au)
-                                        : 0xFF000000u | static_cast<std::uint32_t>(x ^ y) * 0x010101u;
-            texels[y * 256 + x] = v;
-        }
-    return true;
-}
-inline bool textureFromPixels(const std::uint8_t* rgba, int width, int height, std::ptrdiff_t stride,
-                              std::uint32_t* texels)
-{
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const std::uint8_t* p = rgba + ((2 * y + 1) * height / 512) * stride + ((2 * x + 1) * width / 512) * 4;
-            texels[y * 256 + x] = p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u;
-        }
-    return true;
-}
-inline void makeFogShades(std::uint8_t* shades)
-{
-    for (int d = 0; d < 256; ++d)
-        shades[d] = static_cast<std::uint8_t>(std::lround(255 * std::pow(std::min(1.0, d / 150.0), 1.5)));
 }
 
 }  // namespace conicarr

@@ -32,6 +32,8 @@ struct Screen {
     SDL_Renderer* renderer;
     std::unique_ptr<SDL_Texture, SdlDeleter> texture;
     conicarr::FrameSize textureSize{0, 0};
+    int windowedWidth = 0;  // the window's size before fullscreen
+    int windowedHeight = 0;
 };
 
 struct Drag {
@@ -91,7 +93,7 @@ bool present(Screen& screen, const Scene& scene, Aspect aspect, bool showKeys)
         return true;
     }
     if (!screen.texture || screen.textureSize.width != size.width || screen.textureSize.height != size.height) {
-        screen.texture.reset(SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+        screen.texture.reset(SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
                                                size.width, size.height));
         if (!screen.texture)
             return false;
@@ -116,10 +118,22 @@ bool present(Screen& screen, const Scene& scene, Aspect aspect, bool showKeys)
     return true;
 }
 
-void toggleFullscreen(SDL_Window* window)
+bool isFullscreen(SDL_Window* window)
 {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// Left, the window comes back at the size it had, which not every video
+// driver restores by itself.
+void setFullscreen(Screen& screen, bool full)
+{
+    if (full == isFullscreen(screen.window))
+        return;
+    if (full)
+        SDL_GetWindowSize(screen.window, &screen.windowedWidth, &screen.windowedHeight);
+    SDL_SetWindowFullscreen(screen.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!full && screen.windowedWidth > 0)
+        SDL_SetWindowSize(screen.window, screen.windowedWidth, screen.windowedHeight);
 }
 
 void save(const FlightSetup& setup, FlightState& state, SDL_Renderer* renderer, bool asShown, const char* programName)
@@ -147,10 +161,10 @@ void act(const Action& action, const FlightSetup& setup, FlightState& state, Scr
         applyChange(action.change, state.settings, state.motion, setup.start, static_cast<int>(setup.textures.size()));
         break;
     case Command::fullscreen:
-        toggleFullscreen(screen.window);
+        setFullscreen(screen, !isFullscreen(screen.window));
         break;
     case Command::leaveFullscreen:
-        SDL_SetWindowFullscreen(screen.window, 0);
+        setFullscreen(screen, false);
         break;
     case Command::save320:
     case Command::saveShown:
@@ -173,8 +187,8 @@ void handle(const SDL_Event& event, const FlightSetup& setup, FlightState& state
         state.running = false;
         break;
     case SDL_KEYDOWN: {
-        const bool full = (SDL_GetWindowFlags(screen.window) & SDL_WINDOW_FULLSCREEN) != 0;
-        const std::optional<Action> action = actionOfKey(event.key.keysym.sym, event.key.keysym.mod, full);
+        const std::optional<Action> action = actionOfKey(event.key.keysym.sym, event.key.keysym.mod,
+                                                         isFullscreen(screen.window));
         // Held down, only the speeds, the repeats and the twist go on.
         const bool repeats = action && action->command == Command::change && action->change != Change::pause &&
                              action->change != Change::fog && action->change != Change::aspect &&
@@ -187,8 +201,9 @@ void handle(const SDL_Event& event, const FlightSetup& setup, FlightState& state
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button != SDL_BUTTON_LEFT)
             break;
+        // As on the page, a double-click goes fullscreen, and never out.
         if (event.button.clicks == 2)
-            toggleFullscreen(screen.window);
+            setFullscreen(screen, true);
         state.drag = Drag{true, event.button.x, event.button.y, state.settings.forward, state.settings.turning};
         break;
     case SDL_MOUSEMOTION:
@@ -246,7 +261,7 @@ int fly(const FlightSetup& setup, const char* programName)
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    Screen screen{window.get(), renderer.get(), nullptr};
+    Screen screen{window.get(), renderer.get(), nullptr, {0, 0}, setup.width, setup.height};
 
     FlightState state;
     state.settings = setup.start;

@@ -15,7 +15,7 @@
 
 struct NamedTexture {
     std::string name;
-    std::vector<std::uint32_t> texels;  // 256 x 256, RGBA bytes
+    std::vector<std::uint32_t> texels;  // 256 x 256, 0xAABBGGRR
 };
 
 struct FlightSetup {
