@@ -8,8 +8,8 @@
 
 #include "frame_drawing.h"
 #include "frame_png.h"
+#include "frame_screen.h"
 #include "keys.h"
-#include "overlay.h"
 
 volatile std::sig_atomic_t quitAsked = 0;
 
@@ -19,22 +19,6 @@ namespace {
 // flight stands still and waits for input.
 constexpr int stillWaitMs = 250;
 constexpr double keysAgainSeconds = 5;
-
-struct SdlDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
-
-// The streaming texture the frame is drawn into, of the frame's size.
-struct Screen {
-    SDL_Window* window;
-    SDL_Renderer* renderer;
-    std::unique_ptr<SDL_Texture, SdlDeleter> texture;
-    conicarr::FrameSize textureSize{0, 0};
-    int windowedWidth = 0;  // the window's size before fullscreen
-    int windowedHeight = 0;
-};
 
 struct Drag {
     bool on = false;
@@ -58,64 +42,12 @@ double milliseconds()
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-conicarr::FramePlacement placementFor(Aspect aspect, int width, int height)
-{
-    const conicarr::PixelShape shape = aspect == Aspect::crt ? conicarr::PixelShape::crt : conicarr::PixelShape::square;
-    const conicarr::FrameFit fit = aspect == Aspect::stretch ? conicarr::FrameFit::stretch
-                                                             : conicarr::FrameFit::wholeFactors;
-    conicarr::FramePlacement place = conicarr::placeFrame(width, height, shape, fit);
-    // A window too small for a whole 320 x 200 shows the frame shrunk.
-    if (place.size.width < 1)
-        place = conicarr::placeFrame(width, height, shape, conicarr::FrameFit::fit);
-    return place;
-}
-
 Scene sceneOf(const FlightSetup& setup, const FlightState& state)
 {
     const Settings& s = state.settings;
     return Scene{setup.tables, setup.textures[static_cast<std::size_t>(s.texture)].texels.data(),
                  s.fog ? state.fogShades.data() : nullptr, viewOf(state.motion, s),
                  conicarr::TunnelShape{s.repeats, s.twist}};
-}
-
-// Draws the frame into the texture at the place the aspect gives it in
-// the renderer's output, and presents it; false when SDL fails.
-bool present(Screen& screen, const Scene& scene, Aspect aspect, bool showKeys)
-{
-    int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(screen.renderer, &width, &height) != 0)
-        return false;
-    const conicarr::FramePlacement place = placementFor(aspect, width, height);
-    const conicarr::FrameSize size = place.size;
-    if (size.width < 1 || size.height < 1) {
-        // A window with no room at all, minimised say: nothing to draw.
-        SDL_RenderPresent(screen.renderer);
-        return true;
-    }
-    if (!screen.texture || screen.textureSize.width != size.width || screen.textureSize.height != size.height) {
-        screen.texture.reset(SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                               size.width, size.height));
-        if (!screen.texture)
-            return false;
-        SDL_SetTextureBlendMode(screen.texture.get(), SDL_BLENDMODE_NONE);
-        screen.textureSize = size;
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(screen.texture.get(), nullptr, &pixels, &pitch) != 0)
-        return false;
-    auto* frame = static_cast<std::uint32_t*>(pixels);
-    drawScene(scene, size, frame, conicarr::RowPitch(pitch));
-    if (showKeys)
-        drawOverlay(frame, pitch, size.width, size.height, keysOverlay(),
-                    std::max(1, std::min(size.width / 320, size.height / 200)));
-    SDL_UnlockTexture(screen.texture.get());
-    const SDL_Rect where{place.x, place.y, size.width, size.height};
-    if (SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(screen.renderer) != 0 ||
-        SDL_RenderCopy(screen.renderer, screen.texture.get(), nullptr, &where) != 0)
-        return false;
-    SDL_RenderPresent(screen.renderer);
-    return true;
 }
 
 bool isFullscreen(SDL_Window* window)
