@@ -235,12 +235,19 @@ std::vector<std::vector<std::uint32_t>> builtInTextures()
     return textures;
 }
 
+// For a sanitized build: libdbus's own leak is not conictunnel's.
+std::string leakSuppressions()
+{
+    return std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + LEAK_SUPPRESSIONS;
+}
+
 RunOptions conictunnel(std::vector<std::string> args, std::vector<std::string> environment = {})
 {
     RunOptions options;
     options.program = CONICTUNNEL_BINARY;
     options.args = std::move(args);
-    options.environment = {"SDL_VIDEODRIVER=dummy", "SDL_VIDEO_DUMMY_SAVE_FRAMES=1", "SDL_AUDIODRIVER=dummy"};
+    options.environment = {"SDL_VIDEODRIVER=dummy", "SDL_VIDEO_DUMMY_SAVE_FRAMES=1", "SDL_AUDIODRIVER=dummy",
+                           leakSuppressions()};
     options.environment.insert(options.environment.end(), environment.begin(), environment.end());
     return options;
 }
@@ -699,7 +706,9 @@ TEST(Conictunnel, FliesInAnXServer)
     RunOptions options;
     options.program = "/usr/bin/xvfb-run";
     options.args = {"-a", "-s", "-screen 0 800x600x24", "sh", X11_PASS, CONICTUNNEL_BINARY};
-    options.environment = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+    // A sanitized build checks no leaks here: SDL_Quit unloads the X and GL
+    // libraries SDL opened, so what they leak cannot be told from ours.
+    options.environment = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
     const RunResult run = runProgram(dir.path, options);
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "conictunnel-0001.png\nconictunnel status 0\n");
