@@ -228,10 +228,11 @@ int fly(const FlightSetup& setup, const char* programName)
                 stepFrames(state.motion, state.settings, 1);
         } else if (moving(state.settings)) {
             advanceTo(state.motion, state.settings, milliseconds());
-            // Without vsync, the loop keeps to the display's rate itself.
-            nextFrame = std::max(nextFrame + 1000.0 / state.motion.rate, milliseconds() - 1000.0 / state.motion.rate);
-            if (!vsync && nextFrame > milliseconds())
+            if (!vsync) {
+                // Without vsync, the loop keeps to the display's rate itself.
+                nextFrame = std::max(nextFrame + 1000.0 / state.motion.rate, milliseconds());
                 SDL_Delay(static_cast<Uint32>(nextFrame - milliseconds()));
+            }
         } else {
             // Still: the next start steps from here; nothing is drawn until
             // something happens, or the keys' overlay is due to go.
