@@ -40,16 +40,16 @@ const Words words[] = {
     {"Space", "pause, and fly on", "SPACE  PAUSE"},
     {"Up, Down", "the forward speed, 4 rows/s a press", "ARROWS, DRAG  SPEEDS"},
     {"Left, Right", "the turning speed, 4 columns/s a press", nullptr},
-    {"mouse drag", "both speeds: up or down the forward one, left or right the turning one", nullptr},
+    {"mouse drag", "the speeds: up or down forward, left or right turning", nullptr},
     {"R", "both speeds and the flight back to the start", "R  BACK TO THE START"},
     {"F", "fullscreen (or a double-click); F or Escape leaves it", "F  FULLSCREEN"},
     {"G", "fog toward the far end, on or off", "G  FOG"},
     {"D", "texture rows per depth: 1, 2, 4, 8", "D  ROWS PER DEPTH"},
-    {"[ ]", "fewer or more repeats of the texture around the tunnel, 1 to 16", "[ ]  REPEATS"},
+    {"[ ]", "fewer or more repeats around the tunnel, 1 to 16", "[ ]  REPEATS"},
     {"- =", "twist one way or the other, a column per depth step", "- =  TWIST"},
     {"T", "the next texture", "T  NEXT TEXTURE"},
-    {"A", "the frame: square pixels, a 4:3 screen's pixels, or stretched", "A  SQUARE, 4:3, STRETCHED"},
-    {"P", "save the frame as a PNG at 320 x 200; Shift+P as shown", "P  SAVE A PNG"},
+    {"A", "square pixels, a 4:3 screen's, or stretched", "A  SQUARE, 4:3, STRETCHED"},
+    {"P", "a PNG of the frame at 320 x 200; Shift+P as shown", "P  SAVE A PNG"},
     {"H", "show the keys again", "H  THESE KEYS"},
     {"Q", "quit; so does Escape in a window", "Q  QUIT"},
 };
@@ -74,7 +74,7 @@ std::string keysHelp()
     std::string text;
     for (const Words& w : words) {
         std::string line = std::string("  ") + w.keys;
-        line.resize(15, ' ');
+        line.resize(20, ' ');
         text += line + w.help + "\n";
     }
     return text;
