@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <conicarr/conic_generator.h>
+#include <conicarr/tunnel_textures.h>
 
 #include <cstdio>
 #include <vector>

@@ -6,7 +6,6 @@
 
 #include <conicarr/conic_tables.h>
 #include <conicarr/tunnel_renderer.h>
-#include "render_stand_in.h"
 
 struct Scene {
     const conicarr::ConicTables* tables;

@@ -3,6 +3,7 @@
 
 #include <conicarr/conic_array_file.h>
 #include <conicarr/conic_generator.h>
+#include <conicarr/tunnel_textures.h>
 
 #include <getopt.h>
 #include <sys/stat.h>
@@ -17,7 +18,6 @@
 #include <string_view>
 
 #include "host.h"
-#include "frame_drawing.h"
 #include "keys.h"
 #include "png_texture.h"
 #include "tunnel_window.h"

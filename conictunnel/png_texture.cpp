@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame_drawing.h"
+#include <conicarr/tunnel_textures.h>
 
 namespace {
 

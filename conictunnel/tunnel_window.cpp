@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <conicarr/tunnel_textures.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>

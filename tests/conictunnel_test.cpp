@@ -26,7 +26,6 @@
 #include <conicarr/tunnel_renderer.h>
 #include <conicarr/tunnel_textures.h>
 #include "program_runner.h"
-#include "render_stand_in.h"
 
 namespace fs = std::filesystem;
 
