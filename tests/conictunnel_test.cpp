@@ -349,7 +349,8 @@ TEST(Conictunnel, EachFrameIsTheLibrarysFrameOfTheFlight)
          "2:[",
          6},
         {"the aspects, centred in a wider window", {"--size", "700x450"}, "2:A 4:A 6:A", 8},
-        {"four-by-three pixels and stretched from the start", {"--size", "1000x620", "--aspect", "crt"}, "2:A", 4},
+        // 4 rows to 3 columns here: 960 x 800, where square pixels give 960 x 600.
+        {"four-by-three pixels and stretched from the start", {"--size", "1000x820", "--aspect", "crt"}, "2:A", 4},
         {"a window too small for 320 x 200", {"--size", "200x150"}, "", 3},
     };
     for (const Case& c : cases) {
