@@ -9,6 +9,7 @@
 
 namespace {
 
+// The first conictunnel-NNNN.png not taken, counting from 1.
 std::filesystem::path freeName(const std::filesystem::path& dir)
 {
     for (int n = 1;; ++n) {
@@ -16,7 +17,7 @@ std::filesystem::path freeName(const std::filesystem::path& dir)
         std::snprintf(name, sizeof name, "conictunnel-%04d.png", n);
         std::error_code error;
         const std::filesystem::path path = dir / name;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)) || n == 9999)
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
             return path;
     }
 }
