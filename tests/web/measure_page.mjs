@@ -81,10 +81,10 @@ const loops = await page.evaluate(async () => {
     // Each drawing, fogged or not, after a warm-up of its own.
     const draw = (fogged) => {
         for (let n = 0; n < 200; ++n)
-            wasm._conic_web_draw(n, n, 2, fogged);
+            wasm._conic_web_draw(n, n, 2, fogged, 1, 0);
         const started = performance.now();
         for (let n = 0; n < 2000; ++n)
-            wasm._conic_web_draw(n, n, 2, fogged);
+            wasm._conic_web_draw(n, n, 2, fogged, 1, 0);
         return (performance.now() - started) / 2000;
     };
     return { builds, draw: draw(0), fogged: draw(1) };
