@@ -94,6 +94,19 @@ function showImage(file, bitmap) {
     say('');
 }
 
+// A file that calls itself an image, by its type or its name, is one to the
+// user: if it cannot be decoded, that is what they are told.
+const imageName = /\.(png|jpe?g|gif|webp)$/i;
+
+function namesImage(file) {
+    return file.type.startsWith('image/') || imageName.test(file.name);
+}
+
+function refuseImage(file) {
+    element('image-file').value = '';
+    say(`${shortName(file.name)}: not a readable image`, true);
+}
+
 export async function useImage(file) {
     const choice = ++state.latest.texture;
     say(`Loading ${shortName(file.name)}…`);
@@ -102,11 +115,8 @@ export async function useImage(file) {
         bitmap?.close();
         return;
     }
-    if (!bitmap) {
-        element('image-file').value = '';
-        say(`${shortName(file.name)}: not an image this browser can read`, true);
-        return;
-    }
+    if (!bitmap)
+        return refuseImage(file);
     showImage(file, bitmap);
 }
 
@@ -148,16 +158,19 @@ export async function openArray(file, choice = ++state.latest.tables) {
     redraw();
 }
 
-// A dropped file is an image if the browser can decode it, else an array
-// file; either way it is the last choice of both kinds until it is known.
+// A dropped file is an image if the browser can decode it or it calls
+// itself one, else an array file; either way it is the last choice of both
+// kinds until it is known.
 export async function useDroppedFile(file) {
     const choice = { texture: ++state.latest.texture, tables: ++state.latest.tables };
     say(`Loading ${shortName(file.name)}…`);
     const bitmap = await decode(file);
-    if (!bitmap)
+    if (!bitmap && !namesImage(file))
         return openArray(file, choice.tables);
     if (choice.texture !== state.latest.texture)
-        return bitmap.close();
+        return bitmap?.close();
+    if (!bitmap)
+        return refuseImage(file);
     element('image-file').value = '';
     showImage(file, bitmap);
 }

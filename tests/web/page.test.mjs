@@ -408,6 +408,55 @@ describe('the page in headless Chromium', () => {
         }
     });
 
+    // A file that calls itself an image, by its type or its name alone, and
+    // does not decode is refused as an image, whichever way it came: never
+    // tried as an array file, the texture and the tables as they were.
+    const truncatedPng = makePng(64, 64, (x, y) => [x * 4, y * 4, 90]).subarray(0, 5000);
+    const brokenImages = [
+        { name: 'broken.png', type: 'image/png', buffer: truncatedPng },
+        { name: 'Holiday.JPG', type: '', buffer: Buffer.alloc(5000, 0xd8) },
+        { name: 'snapshot', type: 'image/webp', buffer: Buffer.alloc(arrayBytes, 3) },
+    ];
+    test('refuses a broken image, picked or dropped, as not a readable image, never as an array file', async () => {
+        const opened = await open();
+        const { page } = opened;
+        const imagePicker = page.getByLabel('Your own image as the texture');
+        const ways = {
+            dropped: (file) => dropFile(page, { name: file.name, mimeType: file.type, buffer: file.buffer }),
+            picked: (file) => imagePicker.setInputFiles({ name: file.name, mimeType: file.type, buffer: file.buffer }),
+        };
+        const texture = await page.locator('#texture').inputValue();
+        await page.evaluate(() => {
+            const message = document.getElementById('message');
+            // Each write, though several come in one batch.
+            new MutationObserver((writes) => window.said.push(...writes.map((write) => write.addedNodes[0]?.textContent ?? '')))
+                .observe(message, { childList: true });
+        });
+        for (const file of brokenImages) {
+            for (const [way, give] of Object.entries(ways)) {
+                const what = `${file.name} ${way}`;
+                // The last refusal cleared, as moving on does, so that this
+                // one is seen to come.
+                await page.locator('h1').click();
+                await page.keyboard.press('ArrowUp');
+                assert.equal(await textOf(page, 'message'), '');
+                await page.evaluate(() => { window.said = []; });
+                await give(file);
+                // "Loading NAME…", then what became of it.
+                await page.waitForFunction(() => window.said.length >= 2, null, { polling: 20 });
+                assert.equal(await textOf(page, 'message'), `${file.name}: not a readable image`, what);
+                assert.ok(await page.locator('#message.failed').count(), `${what}: the refusal is not marked as one`);
+                assert.ok(await inSight(page, 'message'), `${what}: the refusal is out of sight`);
+                assert.equal(await imagePicker.inputValue(), '', `${what}: the picker still names the refused file`);
+                assert.equal(await page.locator('#texture').inputValue(), texture, `${what}: the texture changed`);
+                assert.equal(await textOf(page, 'array-info'), '', `${what}: taken as an array file`);
+                assert.ok((await pageTables(page, 'shownTables')).equals(conicarrFile), `${what}: the tables changed`);
+            }
+        }
+        await checkAxe(page, 'with an image refused');
+        await closePage(opened);
+    });
+
     // Holds the decode of every file whose name starts with "slow" until the
     // test lets it go: a huge image, as far as the page can tell.
     function slowDecodes() {
@@ -597,10 +646,6 @@ describe('the page in headless Chromium', () => {
             await act();
             assert.equal(await textOf(page, 'message'), '', `the refusal stayed after ${what}`);
         }
-        await refuse();
-        await page.getByLabel('Your own image as the texture').setInputFiles({ name: 'not-an-image.png', mimeType: 'image/png', buffer: Buffer.alloc(50, 7) });
-        await page.getByText('not-an-image.png: not an image this browser can read').waitFor();
-        assert.equal(await page.getByLabel('Your own image as the texture').inputValue(), '');
         await closePage(opened);
     });
 
