@@ -9,6 +9,7 @@ import { element, state, texel } from './page_state.js';
 // Names longer than this are cut in the middle, keeping the extension.
 const longestName = 40;
 const controlsIdleMs = 2500;
+const timedFrames = 300;
 
 export const canvas = element('tunnel');
 const context = canvas.getContext('2d', { alpha: false });
@@ -60,9 +61,11 @@ export function draw() {
         performance.mark('first frame');
     frame.turn = turn;
     frame.move = move;
-    if (++timing.frames === 60) {
-        element('frame-info').textContent = `Each frame drawn in ${(timing.drawing / 60).toFixed(2)} ms, ` +
-            `shown in ${(timing.showing / 60).toFixed(2)} ms (the mean of 60).`;
+    // Each write of the line costs the page a layout and a paint, so it is
+    // written seldom: the mean of some seconds' frames.
+    if (++timing.frames === timedFrames) {
+        element('frame-info').textContent = `Each frame drawn in ${(timing.drawing / timedFrames).toFixed(2)} ms, ` +
+            `shown in ${(timing.showing / timedFrames).toFixed(2)} ms (the mean of ${timedFrames}).`;
         timing.frames = timing.drawing = timing.showing = 0;
     }
 }

@@ -4,7 +4,8 @@
 // draw of a frame; the main thread's time per frame while the tunnel flies,
 // at 1000 x 700 and 1920 x 1080 with a device scale factor of 1 and at
 // 1920 x 1080 with a real one of 2 (--force-device-scale-factor, the window
-// that size, no emulated viewport); the page's weight and the single file's.
+// that size, no emulated viewport), there with the frame by whole factors,
+// fitted and stretched; the page's weight and the single file's.
 //
 // node measure_page.mjs [PAGE_FOLDER] [--against OTHER_FOLDER] [--rounds N]
 //     [--screenshot FILE] [--fullscreen-screenshot FILE]
@@ -95,10 +96,12 @@ await context.close();
 // (CDP's TaskDuration) over 3 s, divided by the frames the page drew then;
 // this page with its fog, on by default, and without (?fog=off), and a
 // bare page that only puts an image each frame.
+// At the scale factor of 2, the frame fitted and stretched too, beside the
+// whole factors the page starts with.
 const sizes = [
     { name: '1000 x 700, scale factor 1', args: ['--window-size=1000,700', '--force-device-scale-factor=1'] },
     { name: '1920 x 1080, scale factor 1', args: ['--window-size=1920,1080', '--force-device-scale-factor=1'] },
-    { name: '1920 x 1080, scale factor 2', args: ['--window-size=1920,1080', '--force-device-scale-factor=2'] },
+    { name: '1920 x 1080, scale factor 2', args: ['--window-size=1920,1080', '--force-device-scale-factor=2'], fits: true },
 ];
 // The least a page can do for the same picture: ask for frames and put a
 // 320 x 200 image each, shown enlarged by the same whole factor.
@@ -124,6 +127,8 @@ const pages = [{ name: 'this page', origin: server.origin, query: '?test' },
     { name: 'this page without fog', origin: server.origin, query: '?test&fog=off' },
     { name: 'a bare page putting a 320 x 200 image', origin: server.origin, query: 'bare.html', bare: true },
     ...(against ? [{ name: 'the other', origin: against.origin, query: '?test' }] : [])];
+const fitPages = [{ name: 'this page fitted', origin: server.origin, query: '?test&size=fit' },
+    { name: 'this page stretched', origin: server.origin, query: '?test&size=stretch' }];
 async function mainThreadPerFrame(sized, { origin, query, bare }) {
     const context = await sized.newContext({ viewport: null });
     if (bare)
@@ -154,15 +159,16 @@ const framesDrawn = `() => window.tunnelPage?.place?.().frames ?? window.bareFra
 const costs = [];
 for (const size of sizes) {
     const sized = await launchChromium(size.args);
-    const samples = pages.map(() => []);
+    const measured = size.fits ? [...pages, ...fitPages] : pages;
+    const samples = measured.map(() => []);
     for (let round = 0; round < rounds; ++round) {
         // Alternated, and each round's order the other way round to the last.
-        const order = round % 2 ? [...pages.keys()].reverse() : [...pages.keys()];
+        const order = round % 2 ? [...measured.keys()].reverse() : [...measured.keys()];
         for (const which of order)
-            samples[which].push(await mainThreadPerFrame(sized, pages[which]));
+            samples[which].push(await mainThreadPerFrame(sized, measured[which]));
     }
     await sized.close();
-    costs.push({ size, samples });
+    costs.push({ size, measured, samples });
 }
 
 if (screenshot) {
@@ -196,16 +202,18 @@ console.log(`first frame, from the start of the navigation (median of ${firstFra
     `${median(firstFrames).toFixed(1)} ms (${range(firstFrames)})`);
 console.log(`a 320 x 200 frame drawn by the module (the mean of 2000): ${loops.draw.toFixed(3)} ms, ` +
     `fogged ${loops.fogged.toFixed(3)} ms`);
-for (const { size, samples } of costs) {
+for (const { size, measured, samples } of costs) {
     const lines = samples.map((list, which) => {
         const perFrame = list.map((sample) => sample.perFrame);
         const busy = list.map((sample) => sample.busy * 100);
-        return `${pages[which].name} ${median(perFrame).toFixed(3)} ms (${range(perFrame)}), ` +
+        return `${measured[which].name} ${median(perFrame).toFixed(3)} ms (${range(perFrame)}), ` +
             `main thread ${median(busy).toFixed(1)}% busy, ${median(list.map((sample) => sample.rate)).toFixed(0)} frames/s, ` +
             `${list[0].device.join(' x ')} device pixels`;
     });
     const perFrame = (which) => median(samples[which].map((s) => s.perFrame));
-    const ratio = `; this / the bare page: ${(perFrame(0) / perFrame(2)).toFixed(2)}` +
+    const fitted = measured.slice(pages.length).map((page, at) =>
+        `; ${page.name} / the bare page: ${(perFrame(pages.length + at) / perFrame(2)).toFixed(2)}`).join('');
+    const ratio = `; this / the bare page: ${(perFrame(0) / perFrame(2)).toFixed(2)}` + fitted +
         (against ? `; the other / this: ${(perFrame(3) / perFrame(0)).toFixed(2)}` : '');
     console.log(`main thread per frame at ${size.name}, median of ${rounds}: ${lines.join('; ')}${ratio}`);
 }

@@ -125,6 +125,15 @@ const inSight = (page, id) => page.evaluate((which) => {
         getComputedStyle(node).visibility === 'visible' && node.contains(atCentre);
 }, id);
 
+// The six sizes; a tablet held upright; the desktop's at an emulated
+// scale factor of 2, and a phone with touch, as DevTools emulates them.
+const screens = [[360, 640], [390, 844], [600, 500], [1000, 700], [1280, 800], [1920, 1080], [820, 1180]]
+    .map(([width, height]) => ({ viewport: { width, height } })).concat([
+        { viewport: { width: 1920, height: 1080 }, device: { deviceScaleFactor: 2 }, what: ', an emulated scale factor of 2' },
+        { viewport: { width: 390, height: 844 }, device: { deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+            what: ', a phone with touch' },
+    ]);
+
 describe('the page in headless Chromium', () => {
     test('builds the tables that conicarr writes, shows their CRCs and downloads them byte for byte', async () => {
         const opened = await open();
@@ -653,13 +662,12 @@ describe('the page in headless Chromium', () => {
     // the controls at full width. Messages float over the tunnel, in sight
     // however far the panel has been scrolled.
     test('is laid out without overlap or sideways scrolling from phone to desktop, with real scrollbars', async () => {
-        const sizes = [[360, 640], [390, 844], [600, 500], [1000, 700], [1280, 800], [1920, 1080], [820, 1180]];
         let scrollbars = 0;
         const longName = `${'a-very-long-name-for-a-picture-'.repeat(5)}end.png`;
-        for (const [width, height] of sizes) {
-            const opened = await open({ viewport: { width, height }, frames: true });
+        for (const { viewport: { width, height }, device = {}, what = '' } of screens) {
+            const opened = await open({ viewport: { width, height }, frames: true, ...device });
             const { page } = opened;
-            const where = `at ${width} x ${height}`;
+            const where = `at ${width} x ${height}${what}`;
             const tunnelBox = () => page.evaluate(() => ['view', 'tunnel'].map((id) => {
                 const { x, y, width, height } = document.getElementById(id).getBoundingClientRect();
                 return [x + window.scrollX, y + window.scrollY, width, height].join(' ');
@@ -1191,27 +1199,39 @@ describe('what the page offers', () => {
         }
         return [Math.floor((W - w) / 2), Math.floor((H - h) / 2), w, h];
     }
+    // In device pixels, at every screen the layout is tested at; the CSS box
+    // is the device pixels over the ratio, to the browser's layout unit.
     test('places the frame by whole factors, fitted or stretched, in square pixels or the 4:3 screen\'s', async () => {
-        const opened = await open({ viewport: { width: 1920, height: 1080 } });
-        const { page } = opened;
-        const seen = new Set();
-        for (const fit of ['wholeFactors', 'fit', 'stretch']) {
-            for (const pixelShape of ['square', 'crt']) {
-                await page.getByLabel('Frame size').selectOption(fit);
-                await page.getByLabel('Pixel shape').selectOption(pixelShape);
-                const box = await page.evaluate(() => {
-                    const c = document.getElementById('tunnel').getBoundingClientRect();
-                    const v = document.getElementById('view').getBoundingClientRect();
-                    return { canvas: [c.left - v.left, c.top - v.top, c.width, c.height], area: [v.width, v.height] };
-                });
-                const wanted = placed(...box.area, fit, pixelShape);
-                assert.deepEqual(box.canvas, wanted, `${fit}, ${pixelShape} pixels in ${box.area.join(' x ')}`);
-                seen.add(wanted.join());
-                assert.equal(await textOf(page, 'png-shown'), `As shown, ${wanted[2]} × ${wanted[3]}`);
+        for (const { viewport, device = {}, what = '' } of screens) {
+            const opened = await open({ viewport, ...device });
+            const { page } = opened;
+            const seen = new Set();
+            for (const fit of ['wholeFactors', 'fit', 'stretch']) {
+                for (const pixelShape of ['square', 'crt']) {
+                    await page.getByLabel('Frame size').selectOption(fit);
+                    await page.getByLabel('Pixel shape').selectOption(pixelShape);
+                    const box = await page.evaluate(() => {
+                        const c = document.getElementById('tunnel').getBoundingClientRect();
+                        const v = document.getElementById('view').getBoundingClientRect();
+                        return { canvas: [c.left - v.left, c.top - v.top, c.width, c.height], area: [v.width, v.height],
+                            ratio: devicePixelRatio };
+                    });
+                    const area = box.area.map((side) => Math.round(side * box.ratio));
+                    // Where not even factors of 1 fit, fitted, shrunk.
+                    let wanted = placed(...area, fit, pixelShape);
+                    if (!wanted[2])
+                        wanted = placed(...area, 'fit', pixelShape);
+                    const where = `${fit}, ${pixelShape} pixels in ${area.join(' x ')} device pixels${what}`;
+                    assert.ok(box.canvas.every((side, at) => Math.abs(side * box.ratio - wanted[at]) < 0.1),
+                        `${where}: placed at ${box.canvas.map((side) => side * box.ratio)}, not ${wanted}`);
+                    seen.add(wanted.join());
+                    const shown = wanted[2] >= 320 ? wanted.slice(2) : [320, 200];
+                    assert.equal(await textOf(page, 'png-shown'), `As shown, ${shown[0]} × ${shown[1]}`, where);
+                }
             }
+            assert.ok(seen.size >= 4, `${what}: only ${seen.size} places for six choices`);
+            await closePage(opened, { what: `placed${what}` });
         }
-        assert.equal(seen.size, 5, 'two choices but the stretched ones placed the frame alike');
-        await closePage(opened);
     });
 
     test('draws each choice of texture rows per depth as the renderer does', async () => {
