@@ -210,11 +210,16 @@ for (const { size, measured, samples } of costs) {
             `main thread ${median(busy).toFixed(1)}% busy, ${median(list.map((sample) => sample.rate)).toFixed(0)} frames/s, ` +
             `${list[0].device.join(' x ')} device pixels`;
     });
+    // The ratio of the medians, and the median of each round's own ratio,
+    // whose two pages met nearly the same load.
     const perFrame = (which) => median(samples[which].map((s) => s.perFrame));
+    const paired = (which, to) => samples[which].map((s, round) => s.perFrame / samples[to][round].perFrame);
+    const against2 = (which, to) => `${(perFrame(which) / perFrame(to)).toFixed(2)} ` +
+        `(by round: median ${median(paired(which, to)).toFixed(2)}, ${range(paired(which, to))})`;
     const fitted = measured.slice(pages.length).map((page, at) =>
-        `; ${page.name} / the bare page: ${(perFrame(pages.length + at) / perFrame(2)).toFixed(2)}`).join('');
-    const ratio = `; this / the bare page: ${(perFrame(0) / perFrame(2)).toFixed(2)}` + fitted +
-        (against ? `; the other / this: ${(perFrame(3) / perFrame(0)).toFixed(2)}` : '');
+        `; ${page.name} / the bare page: ${against2(pages.length + at, 2)}`).join('');
+    const ratio = `; this / the bare page: ${against2(0, 2)}` + fitted +
+        (against ? `; the other / this: ${against2(3, 0)}` : '');
     console.log(`main thread per frame at ${size.name}, median of ${rounds}: ${lines.join('; ')}${ratio}`);
 }
 console.log(`weight: ${weight.map(([file, size]) => `${file} ${size}`).join(', ')}; ` +
