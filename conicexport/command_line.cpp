@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "companion_messages.h"
 #include "getopt_complaints.h"
 
 namespace {
@@ -118,8 +119,7 @@ std::string conflict(const Options& options, bool tableGiven, bool packedGiven, 
 
 int usageError(const std::string& why)
 {
-    std::fprintf(stderr, "%s: %s\n%s", programName, why.c_str(), usageText().c_str());
-    return 2;
+    return usageErrorAs(programName, why, usageText());
 }
 
 int parseCommandLine(int argc, char** argv, Options& options)

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "companion_messages.h"
 #include "getopt_complaints.h"
 #include "host.h"
 #include "png_file.h"
@@ -104,25 +105,12 @@ struct Options {
 
 int usageError(const std::string& why)
 {
-    std::fprintf(stderr, "%s: %s\n%s", programName, why.c_str(), usageText().c_str());
-    return 2;
+    return usageErrorAs(programName, why, usageText());
 }
 
 int fail(const std::string& name, const std::string& reason)
 {
-    std::fprintf(stderr, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
-    return 1;
-}
-
-// Text for standard output, then status 0; or 1, having said why, when it
-// could not be written.
-int inform(const std::string& text)
-{
-    errno = 0;
-    const bool put = std::fputs(text.c_str(), stdout) >= 0;
-    if (put && std::fflush(stdout) == 0)
-        return 0;
-    return fail("standard output", errno != 0 ? std::strerror(errno) : "write failed");
+    return failAs(programName, name, reason);
 }
 
 // A whole number from low to high, written plainly: no sign, no blanks.
@@ -280,9 +268,9 @@ int parseCommandLine(int argc, char** argv, Options& options)
                                   std::string(optarg) + "'");
             break;
         case 'h':
-            return inform(usageText());
+            return informAs(programName, usageText());
         case versionOption:
-            return inform(std::string(programName) + " " + CONICVIEW_VERSION + "\n");
+            return informAs(programName, std::string(programName) + " " + CONICVIEW_VERSION + "\n");
         default:
             return usageError(getoptComplaint(c, longOptions, scaleOption, argv));
         }
