@@ -580,6 +580,9 @@ TEST(TunnelPaths, EveryPathTheProcessorCanRunIsTested)
         names.push_back(path->name);
     const auto has = [&](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
 #if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) {
+        EXPECT_TRUE(has("avx512"));
+    }
     if (__builtin_cpu_supports("avx2")) {
         EXPECT_TRUE(has("avx2"));
     }
