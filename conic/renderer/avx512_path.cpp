@@ -77,21 +77,36 @@ CONIC_TARGET_AVX512 void rowsAt(const FrameSource& source, const ShownRow<std::u
     __m512i pattern[scale];
     for (int j = 0; j < scale; ++j)
         pattern[j] = spreadLanes<scale>(j);
+    // The rows in locals: the frame's stores may alias what rows holds.
+    const std::uint8_t* angle[2];
+    const std::uint8_t* depth[2];
+    std::uint32_t* pixels[2];
+    int pixelRows[2];
+    for (int i = 0; i < count; ++i) {
+        angle[i] = rows[i].cells.angle;
+        depth[i] = rows[i].cells.depth;
+        pixels[i] = rows[i].pixels;
+        pixelRows[i] = rows[i].rows;
+    }
     const int cells = rows[0].cells.count;
     for (int x = 0; x < cells; x += stepCells) {
         for (int i = 0; i < count; ++i) {
-            const ShownRow<std::uint32_t>& row = rows[i];
-            const __m512i texels = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), allLanes,
-                                                               texelIndices<shaped>(lanes, row.cells.angle + x,
-                                                                                    row.cells.depth + x),
-                                                               texture, 4);
+            const __m512i index = texelIndices<shaped>(lanes, angle[i] + x, depth[i] + x);
+            // The indices as the gather's start value, which every lane
+            // replaces.
+            const __m512i texels = _mm512_mask_i32gather_epi32(index, allLanes, index, texture, 4);
             __m512i spread[scale];
             for (int j = 0; j < scale; ++j)
                 spread[j] = scale == 1 ? texels : _mm512_maskz_permutexvar_epi32(allLanes, pattern[j], texels);
-            std::uint32_t* out = row.pixels + static_cast<std::ptrdiff_t>(x) * scale;
-            for (int r = 0; r < row.rows; ++r, out += stride)
-                for (int j = 0; j < scale; ++j)
-                    _mm512_storeu_si512(out + stepCells * j, spread[j]);
+            std::uint32_t* out = pixels[i] + static_cast<std::ptrdiff_t>(x) * scale;
+            if (pixelRows[i] == scale)
+                for (int r = 0; r < scale; ++r, out += stride)
+                    for (int j = 0; j < scale; ++j)
+                        _mm512_storeu_si512(out + stepCells * j, spread[j]);
+            else
+                for (int r = 0; r < pixelRows[i]; ++r, out += stride)
+                    for (int j = 0; j < scale; ++j)
+                        _mm512_storeu_si512(out + stepCells * j, spread[j]);
         }
     }
 }
