@@ -99,14 +99,9 @@ CONIC_TARGET_AVX512 void rowsAt(const FrameSource& source, const ShownRow<std::u
             for (int j = 0; j < scale; ++j)
                 spread[j] = scale == 1 ? texels : _mm512_maskz_permutexvar_epi32(allLanes, pattern[j], texels);
             std::uint32_t* out = pixels[i] + static_cast<std::ptrdiff_t>(x) * scale;
-            if (pixelRows[i] == scale)
-                for (int r = 0; r < scale; ++r, out += stride)
-                    for (int j = 0; j < scale; ++j)
-                        _mm512_storeu_si512(out + stepCells * j, spread[j]);
-            else
-                for (int r = 0; r < pixelRows[i]; ++r, out += stride)
-                    for (int j = 0; j < scale; ++j)
-                        _mm512_storeu_si512(out + stepCells * j, spread[j]);
+            for (int r = 0; r < pixelRows[i]; ++r, out += stride)
+                for (int j = 0; j < scale; ++j)
+                    _mm512_storeu_si512(out + stepCells * j, spread[j]);
         }
     }
 }
