@@ -1,0 +1,98 @@
+// The C interface's structs and enums as the C++ ones they mirror. Each
+// mirrored struct has the same fields in the same order, of the same types,
+// so that its bits are the C++ value's; the asserts here hold the two
+// together, field by field, wherever either changes.
+#pragma once
+
+#include <conicarr/conic_array_file.h>
+#include <conicarr/conic_tables.h>
+#include <conicarr/conicarr_c.h>
+#include <conicarr/tunnel_renderer.h>
+#include <conicarr/tunnel_textures.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <type_traits>
+
+#include "bit_cast.h"
+
+namespace conicarr::detail {
+
+// Same offset and same size of one field in both structs.
+#define CONICARR_SAME_FIELD(CType, CppType, field)                      \
+    static_assert(offsetof(CType, field) == offsetof(CppType, field) && \
+                      sizeof(CType::field) == sizeof(CppType::field),   \
+                  #CType "::" #field " is not where " #CppType " has it")
+
+// The same size, with nothing but the fields listed beside it.
+#define CONICARR_SAME_STRUCT(CType, CppType)                                                  \
+    static_assert(sizeof(CType) == sizeof(CppType) && alignof(CType) == alignof(CppType) &&   \
+                      std::is_standard_layout_v<CType> && std::is_standard_layout_v<CppType>, \
+                  #CType " and " #CppType " differ in size or layout")
+
+CONICARR_SAME_STRUCT(ConicarrTables, ConicTables);
+CONICARR_SAME_FIELD(ConicarrTables, ConicTables, angle);
+CONICARR_SAME_FIELD(ConicarrTables, ConicTables, depth);
+
+CONICARR_SAME_STRUCT(ConicarrStatus, ArrayFileStatus);
+CONICARR_SAME_FIELD(ConicarrStatus, ArrayFileStatus, error);
+CONICARR_SAME_FIELD(ConicarrStatus, ArrayFileStatus, size);
+
+CONICARR_SAME_STRUCT(ConicarrMessage, ArrayFileMessage);
+CONICARR_SAME_FIELD(ConicarrMessage, ArrayFileMessage, text);
+
+CONICARR_SAME_STRUCT(ConicarrView, TunnelView);
+CONICARR_SAME_FIELD(ConicarrView, TunnelView, turn);
+CONICARR_SAME_FIELD(ConicarrView, TunnelView, move);
+CONICARR_SAME_FIELD(ConicarrView, TunnelView, rowsPerDepth);
+
+#undef CONICARR_SAME_FIELD
+#undef CONICARR_SAME_STRUCT
+
+// The constants the C header spells out.
+static_assert(CONICARR_SCREEN_COLUMNS == screenColumns && CONICARR_SCREEN_ROWS == screenRows);
+static_assert(CONICARR_TABLE_CELLS == tableCells && CONICARR_ARRAY_BYTES == conicArrayBytes);
+static_assert(CONICARR_TEXTURE_SIDE == textureSide && CONICARR_FOG_CLEAR_DEPTH == fogClearDepth);
+static_assert(CONICARR_SHORT_FILE == shortFile && CONICARR_PIPE_OR_SOCKET == pipeOrSocket);
+static_assert(CONICARR_TEXTURE_KINDS == textureKindCount);
+
+// Each enumerator is its C++ one's value, and the enum passes as an int.
+template <typename CEnum, typename CppEnum>
+constexpr bool sameEnumerator(CEnum c, CppEnum cpp)
+{
+    return sizeof(CEnum) == sizeof(int) && static_cast<int>(c) == static_cast<int>(cpp);
+}
+static_assert(sameEnumerator(CONICARR_CHECKERBOARD, TextureKind::checkerboard) &&
+              sameEnumerator(CONICARR_BRICKS, TextureKind::bricks) &&
+              sameEnumerator(CONICARR_RINGS, TextureKind::rings) &&
+              sameEnumerator(CONICARR_PLASMA, TextureKind::plasma) &&
+              sameEnumerator(CONICARR_XOR_PATTERN, TextureKind::xorPattern));
+
+// The tables in place: the C struct is the C++ one's bytes, and both hold
+// only byte arrays, which any type may read.
+inline const ConicTables& asTables(const ConicarrTables& tables)
+{
+    return *reinterpret_cast<const ConicTables*>(&tables);
+}
+inline ConicTables& asTables(ConicarrTables& tables)
+{
+    return *reinterpret_cast<ConicTables*>(&tables);
+}
+
+// A small value copied across as its bits.
+inline TunnelView asView(const ConicarrView& view)
+{
+    return bitCast<TunnelView>(view);
+}
+// A C++ function's true or false as the C interface's 0 or EINVAL.
+inline int doneOrRefused(bool done)
+{
+    return done ? 0 : EINVAL;
+}
+
+inline ConicarrStatus asStatus(const ArrayFileStatus& status)
+{
+    return bitCast<ConicarrStatus>(status);
+}
+
+}  // namespace conicarr::detail
