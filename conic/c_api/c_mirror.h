@@ -56,11 +56,14 @@ static_assert(CONICARR_TEXTURE_SIDE == textureSide && CONICARR_FOG_CLEAR_DEPTH =
 static_assert(CONICARR_SHORT_FILE == shortFile && CONICARR_PIPE_OR_SOCKET == pipeOrSocket);
 static_assert(CONICARR_TEXTURE_KINDS == textureKindCount);
 
-// Each enumerator is its C++ one's value, and the enum passes as an int.
+// Each enumerator is its C++ one's value. The functions take an enum's
+// value as an int, whatever size a C compiler gives the enum, and the C++
+// enums, of underlying type int, hold any int.
 template <typename CEnum, typename CppEnum>
 constexpr bool sameEnumerator(CEnum c, CppEnum cpp)
 {
-    return sizeof(CEnum) == sizeof(int) && static_cast<int>(c) == static_cast<int>(cpp);
+    static_assert(std::is_same_v<std::underlying_type_t<CppEnum>, int>);
+    return static_cast<int>(c) == static_cast<int>(cpp);
 }
 static_assert(sameEnumerator(CONICARR_CHECKERBOARD, TextureKind::checkerboard) &&
               sameEnumerator(CONICARR_BRICKS, TextureKind::bricks) &&

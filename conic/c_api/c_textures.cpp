@@ -11,29 +11,29 @@ using conicarr::detail::doneOrRefused;
 
 namespace {
 
-conicarr::TextureKind asKind(ConicarrTextureKind kind)
+conicarr::TextureKind asKind(int kind)
 {
     return static_cast<conicarr::TextureKind>(kind);
 }
 
 }  // namespace
 
-int conicarrMakeTexture(ConicarrTextureKind kind, uint32_t* texels) noexcept
+int conicarrMakeTexture(int kind, uint32_t* texels) noexcept
 {
     return doneOrRefused(conicarr::makeTexture(asKind(kind), texels));
 }
 
-const char* conicarrTextureName(ConicarrTextureKind kind) noexcept
+const char* conicarrTextureName(int kind) noexcept
 {
     return conicarr::textureName(asKind(kind));
 }
 
-int conicarrFindTexture(const char* name, ConicarrTextureKind* kind) noexcept
+int conicarrFindTexture(const char* name, int* kind) noexcept
 {
     conicarr::TextureKind found{};
     if (kind == nullptr || !conicarr::findTexture(name, found))
         return EINVAL;
-    *kind = static_cast<ConicarrTextureKind>(found);
+    *kind = static_cast<int>(found);
     return 0;
 }
 

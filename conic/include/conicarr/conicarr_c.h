@@ -126,27 +126,28 @@ CONICARR_API int conicarrDrawTunnelFogged32(const ConicarrTables* tables, const 
 // The textures: 256 x 256 texels, 32-bit ones holding red in bits 0-7,
 // green in 8-15, blue in 16-23 and alpha in 24-31 (RGBA bytes in memory on
 // a little-endian machine). The built-in ones, opaque and seamless, as
-// <conicarr/tunnel_textures.h> describes them.
-typedef enum ConicarrTextureKind {
+// <conicarr/tunnel_textures.h> describes them. The functions take a kind
+// as an int, whatever size a C compiler gives an enum.
+enum ConicarrTextureKind {
     CONICARR_CHECKERBOARD = 0,
     CONICARR_BRICKS = 1,
     CONICARR_RINGS = 2,
     CONICARR_PLASMA = 3,
     CONICARR_XOR_PATTERN = 4
-} ConicarrTextureKind;
+};
 #define CONICARR_TEXTURE_KINDS 5
 
-// Fills texels (65,536 of them) with the texture: 0, or EINVAL, writing
+// Fills texels (65,536 of them) with the texture of that kind: 0, or EINVAL, writing
 // nothing, for a null texels or a kind outside the list.
-CONICARR_API int conicarrMakeTexture(ConicarrTextureKind kind, uint32_t* texels) CONICARR_C_NOEXCEPT;
+CONICARR_API int conicarrMakeTexture(int kind, uint32_t* texels) CONICARR_C_NOEXCEPT;
 
 // "checkerboard", "bricks", "rings", "plasma", "xor"; NULL for a kind
 // outside the list.
-CONICARR_API const char* conicarrTextureName(ConicarrTextureKind kind) CONICARR_C_NOEXCEPT;
+CONICARR_API const char* conicarrTextureName(int kind) CONICARR_C_NOEXCEPT;
 
 // The kind of that exact name into *kind: 0, or EINVAL, *kind untouched,
 // for any other name or a null pointer.
-CONICARR_API int conicarrFindTexture(const char* name, ConicarrTextureKind* kind) CONICARR_C_NOEXCEPT;
+CONICARR_API int conicarrFindTexture(const char* name, int* kind) CONICARR_C_NOEXCEPT;
 
 // A decoded picture, width x height RGBA pixels, rows stride bytes apart,
 // made into a texture: texel (column, row) is the pixel at
