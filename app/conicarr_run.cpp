@@ -18,6 +18,17 @@ void printDot(void* console, int)
     writeText(*static_cast<ConsoleStream*>(console), ".");
 }
 
+struct Save {
+    conicarr::ArrayFileStream& file;
+    conicarr::ArrayFileStatus status;
+};
+
+void saveTables(void* context)
+{
+    Save& save = *static_cast<Save*>(context);
+    save.status = conicarr::saveConicArray(save.file, conicTables);
+}
+
 }  // namespace
 
 int runConicarr(TableBuilder build)
@@ -44,7 +55,9 @@ int runConicarr(TableBuilder build)
     endLine(console);
 
     writeText(console, "Make conic header file..");
-    const conicarr::ArrayFileStatus saved = conicarr::saveConicArray(arrayFile, conicTables);
+    Save save{arrayFile, {}};
+    withStopSignalsHeld(saveTables, &save);
+    const conicarr::ArrayFileStatus saved = save.status;
     if (saved.ok()) {
         writeText(console, "Array saved.");
         endLine(console);

@@ -22,3 +22,10 @@ void holdStandardStreams();
 // Writes to standard output as write(2) does: bytes of data taken, or -1
 // with errno set.
 long writeStandardOutput(const char* data, std::size_t size);
+
+// Runs work(context) with INT, TERM, HUP and QUIT held, for the save: the
+// array file then ends with the old tables or the new ones, never a mix.
+// One that came meanwhile takes effect as it would have once work returns:
+// by default it ends the run there. On Windows, Ctrl+C, Ctrl+Break and a
+// closed console wait likewise.
+void withStopSignalsHeld(void (*work)(void* context), void* context);

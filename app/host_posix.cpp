@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <initializer_list>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,4 +41,18 @@ void holdStandardStreams()
 long writeStandardOutput(const char* data, std::size_t size)
 {
     return write(STDOUT_FILENO, data, size);
+}
+
+void withStopSignalsHeld(void (*work)(void* context), void* context)
+{
+    sigset_t stop;
+    sigemptyset(&stop);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&stop, sig);
+    sigset_t before;
+    const bool held = sigprocmask(SIG_BLOCK, &stop, &before) == 0;
+    work(context);
+    // A held signal is delivered here, before sigprocmask returns.
+    if (held)
+        sigprocmask(SIG_SETMASK, &before, nullptr);
 }

@@ -6,12 +6,27 @@
 #include <climits>
 #include <fcntl.h>
 #include <io.h>
+// NOMINMAX and WIN32_LEAN_AND_MEAN come from the build (conicarr_options).
+#include <windows.h>
 
 namespace {
 
 bool isOpen(int fd)
 {
     return _get_osfhandle(fd) >= 0;
+}
+
+// Set once the held work is over. The console's handler, which takes no
+// context, waits on it.
+HANDLE saveOver = nullptr;
+
+// Runs on a thread of its own for Ctrl+C, Ctrl+Break or a closed console:
+// waits until the held work is over, then passes the event on to the
+// default handler, which ends the process.
+BOOL WINAPI waitForTheSave(DWORD)
+{
+    WaitForSingleObject(saveOver, INFINITE);
+    return FALSE;
 }
 
 }  // namespace
@@ -48,4 +63,14 @@ long writeStandardOutput(const char* data, std::size_t size)
     // those could not run the console past its text.
     const int n = _write(standardOutputDescriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
     return std::min<long>(n, static_cast<long>(size));
+}
+
+void withStopSignalsHeld(void (*work)(void* context), void* context)
+{
+    saveOver = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const bool held = saveOver != nullptr && SetConsoleCtrlHandler(waitForTheSave, TRUE);
+    work(context);
+    // The handler stays: an event from now on passes straight through it.
+    if (held)
+        SetEvent(saveOver);
 }

@@ -23,11 +23,11 @@ for build in "$other" "$this"; do
 done
 command -v hyperfine >/dev/null || { echo "compare_builds: needs hyperfine (apt-get install hyperfine)" >&2; exit 2; }
 
-cpus=$(taskset -cp $$ | sed 's/.*: //')
-cpu=${CONICARR_BENCH_CPU:-${cpus##*[,-]}}
-pin=(taskset -c "$cpu")
+# shellcheck source=bench_helpers.sh
+. "$(dirname "$0")/bench_helpers.sh"
+pin_cpu compare_builds
 model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
-echo "machine: ${model:-$(uname -m)}, $(nproc --all) CPUs, Linux $(uname -r); pinned to CPU $cpu; $rounds rounds"
+echo "machine: ${model:-$(uname -m)}, $(nproc --all) CPUs, Linux $(uname -r); $pinned; $rounds rounds"
 echo "this:  $this"
 echo "other: $other"
 
@@ -48,7 +48,7 @@ for round in $(seq "$rounds"); do
     if [ "$first" = "$this" ]; then ours="$cold1 $warm1" theirs="$cold2 $warm2"; else ours="$cold2 $warm2" theirs="$cold1 $warm1"; fi
     (cd "$scratch" && "${pin[@]}" hyperfine -N --style none --output=null --warmup 10 --runs 40 \
         --export-json "$scratch/round.json" "$first/conicarr" "$second/conicarr") >/dev/null 2>&1
-    medians=$(grep -o '"median": *[0-9.e+-]*' "$scratch/round.json" | sed 's/.*: *//' | paste -sd ' ')
+    medians=$(hyperfine_medians "$scratch/round.json" | paste -sd ' ')
     read -r m1 m2 <<<"$medians"
     [ "$first" = "$this" ] && run=$(awk -v a="$m1" -v b="$m2" 'BEGIN { print a / b }') ||
         run=$(awk -v a="$m2" -v b="$m1" 'BEGIN { print a / b }')
@@ -61,12 +61,6 @@ for round in $(seq "$rounds"); do
         "$run" "$(tail -n 1 "$scratch/cold")" "$oc" "$tc" "$(tail -n 1 "$scratch/warm")" "$ow" "$tw"
 done
 
-# summary FILE: the median of the ratios, and their lowest and highest.
-summary() {
-    sort -g "$1" | awk '{ v[NR] = $1 }
-        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "%.3f (rounds from %.3f to %.3f)", m, v[1], v[NR] }'
-}
 echo "this build over the other, medians of $rounds rounds' ratios:"
 echo "  whole run of conicarr (hyperfine, 40 runs a round): $(summary "$scratch/run")"
 echo "  first buildConicTables in a fresh process (median of 31 a round): $(summary "$scratch/cold")"

@@ -43,7 +43,7 @@ void BM_buildConicTables(benchmark::State& state)
 void BM_portableKernel(benchmark::State& state)
 {
     for (auto _ : state) {
-        buildTables(portableKernel, InnerCellSolver::oneAtATime, tables);
+        buildTables(portableKernel, oneAtATimeSolver, tables);
         benchmark::DoNotOptimize(tables);
     }
 }
@@ -58,7 +58,7 @@ void BM_straightforwardSweep(benchmark::State& state)
 
 // The inner cells alone, for inner radii around the one in use, by the
 // best solver and one cell at a time; the cells counted per call.
-void innerCells(benchmark::State& state, InnerCellSolver solver)
+void innerCells(benchmark::State& state, const InnerCellSolver& solver)
 {
     const double radius = static_cast<double>(state.range(0));
     const DirectionTable directions = makeDirectionTable();
@@ -143,7 +143,7 @@ BENCHMARK(BM_directionTable)->Unit(benchmark::kMicrosecond)->Repetitions(15)->Re
 BENCHMARK(BM_directionTableOneAtATime)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 void BM_innerCellsOneAtATime(benchmark::State& state)
 {
-    innerCells(state, InnerCellSolver::oneAtATime);
+    innerCells(state, oneAtATimeSolver);
 }
 
 BENCHMARK(BM_buildConicTables)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
@@ -240,15 +240,15 @@ int main(int argc, char** argv)
     for (const SweepKernel* kernel : supportedKernels()) {
         if (kernel == &portableKernel)
             continue;
-        InnerCellSolver solver = bestInnerCellSolver();
+        const InnerCellSolver* solver = &bestInnerCellSolver();
 #if CONIC_BUILDS_SSE41
         if (kernel == &sse41Kernel)
-            solver = InnerCellSolver::oneAtATime;
+            solver = &oneAtATimeSolver;
 #endif
         benchmark::RegisterBenchmark((std::string("BM_kernel/") + kernel->name).c_str(),
                                      [kernel, solver](benchmark::State& state) {
                                          for (auto _ : state) {
-                                             buildTables(*kernel, solver, tables);
+                                             buildTables(*kernel, *solver, tables);
                                              benchmark::DoNotOptimize(tables);
                                          }
                                      })

@@ -211,13 +211,13 @@ void printTunnelSummary(const std::map<std::string, double>& medians)
                 const auto time = [&](const TunnelPath* path) {
                     return median(std::string("BM_drawTunnelPath/") + path->name + suffix);
                 };
-                const double fast = time(paths.path[i]), plain = time(&scalarPath), before = time(paths.path[i - 1]);
+                const double fast = time(paths.unit[i]), plain = time(&scalarPath), before = time(paths.unit[i - 1]);
                 if (fast <= 0 || plain <= 0 || before <= 0)
                     continue;
-                std::printf("renderer path %s, %s, %s: %.1f us, %.2fx the scalar path's time", paths.path[i]->name,
+                std::printf("renderer path %s, %s, %s: %.1f us, %.2fx the scalar path's time", paths.unit[i]->name,
                             formName(form), size, fast, fast / plain);
                 if (i > 1)
-                    std::printf(", %.2fx the %s path's", fast / before, paths.path[i - 1]->name);
+                    std::printf(", %.2fx the %s path's", fast / before, paths.unit[i - 1]->name);
                 std::printf("\n");
             }
         }

@@ -20,31 +20,9 @@ floor=$build/bench/conicarr_floor
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# allowed_cpus: the CPUs this process may run on, one a line, from its
-# affinity list (taskset -cp: "0-3,8,10-11"), which under taskset or a
-# cgroup's cpuset need not be 0 to nproc - 1.
-allowed_cpus() {
-    local range
-    for range in $(taskset -cp $$ | sed 's/.*: //' | tr ',' ' '); do
-        case "$range" in
-        *-*) seq "${range%-*}" "${range#*-}" ;;
-        *) echo "$range" ;;
-        esac
-    done
-}
-
-pin=()
-pinned="not pinned (taskset, from util-linux, is missing)"
-if command -v taskset >/dev/null; then
-    cpus=$(allowed_cpus)
-    cpu=${CONICARR_BENCH_CPU:-$(echo "$cpus" | tail -n 1)}
-    if ! echo "$cpus" | grep -qx -- "$cpu"; then
-        echo "make bench: CONICARR_BENCH_CPU=$cpu is not among the CPUs this process may use: $(echo $cpus)" >&2
-        exit 2
-    fi
-    pin=(taskset -c "$cpu")
-    pinned="pinned to CPU $cpu (of $(echo "$cpus" | wc -l) allowed)"
-fi
+# shellcheck source=bench_helpers.sh
+. "$(dirname "$0")/bench_helpers.sh"
+pin_cpu "make bench"
 
 model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 family=$(sed -n 's/^cpu family[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
@@ -124,15 +102,11 @@ for round in $(seq "$rounds"); do
         /"times": *\[/ { times = 1; next }
         times && /\]/ { times = 0; next }
         times { gsub(/[ ,]/, ""); print >> (command == 1 ? a : b) }' "$scratch/run.json"
-    ratio=$(grep -o '"median": *[0-9.e+-]*' "$scratch/run.json" | sed 's/.*: *//' |
+    ratio=$(hyperfine_medians "$scratch/run.json" |
         awk 'NR == 1 { a = $1 } NR == 2 { b = $1 } END { printf "%.3f", a / b }')
     ratios="$ratios $ratio"
 done
 
-# median FILE: the median of the numbers in FILE, one a line.
-median() {
-    sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 # spread FILE: the median, the 10th and the 90th percentile, in ms.
 spread() {
     sort -g "$1" | awk '{ v[NR] = $1 * 1000 }

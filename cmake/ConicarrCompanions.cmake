@@ -2,7 +2,7 @@
 #                    [LINKS <target>... SOURCE <program>] [UNSUPPORTED <why>])
 #
 # Decides whether a companion of conicarr (the tests, the benchmarks,
-# conicview) is built. <option> is AUTO (build it when every package is
+# conicview, conicexport) is built. <option> is AUTO (build it when every package is
 # found and links, otherwise say it is skipped and why), ON (they are
 # required: stop the configure, saying why, when one is missing) or OFF.
 # With LINKS, <program> must build and link against those targets with the

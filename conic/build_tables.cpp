@@ -30,7 +30,8 @@ struct CallersProgress {
 
 }  // namespace
 
-void buildTables(const SweepKernel& kernel, InnerCellSolver solver, ConicTables& tables, const DirectionDone& progress)
+void buildTables(const SweepKernel& kernel, const InnerCellSolver& solver, ConicTables& tables,
+                 const DirectionDone& progress)
 {
     CallersProgress callers{&progress, enterExactFloatMode()};
     // Fresh tables, a program's zeroed static storage say, are mapped in

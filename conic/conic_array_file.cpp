@@ -88,6 +88,12 @@ ArrayFileStream::~ArrayFileStream()
 ArrayFileStream openConicArray(const char* path)
 {
     ArrayFileStream stream;
+    // Refused here: a POSIX open would fault on it, and the Windows runtime
+    // would end the program.
+    if (path == nullptr) {
+        stream.status_ = ArrayFileStatus{EINVAL};
+        return stream;
+    }
     bool notAFile = false;
     stream.fd_ = openForUpdate(path, notAFile);
     stream.status_ = ArrayFileStatus{stream.fd_ >= 0 ? 0 : notAFile ? pipeOrSocket : errno};
@@ -109,6 +115,10 @@ ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& table
         status = ArrayFileStatus{streamNotOpen};
         return result;
     }
+    // Room for every byte first, so that a full disk or a file size limit
+    // fails the save before any old byte changes.
+    if (const int reserved = reserveFile(stream.fd_, conicArrayBytes); reserved != 0)
+        enterFailedState(status, reserved);
     writeBlock(stream.fd_, status, tables.angle, sizeof tables.angle);
     writeBlock(stream.fd_, status, tables.depth, sizeof tables.depth);
     // No user-space buffer is kept, so closing is all that is left. A close
@@ -123,6 +133,9 @@ ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& table
 
 ArrayFileStatus loadConicArrayFromMemory(const void* data, std::size_t size, ConicTables& tables)
 {
+    // No bytes at all: an empty span's null is as short as any.
+    if (data == nullptr && size != 0)
+        return ArrayFileStatus{EINVAL};
     if (size < conicArrayBytes)
         return ArrayFileStatus{shortFile, size};
     const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -149,6 +162,8 @@ ArrayFileStatus readConicArray(int descriptor, ConicTables& tables)
 
 ArrayFileStatus loadConicArray(const char* path, ConicTables& tables)
 {
+    if (path == nullptr)
+        return ArrayFileStatus{EINVAL};
     const int fd = openForReading(path);
     if (fd < 0)
         return ArrayFileStatus{errno};

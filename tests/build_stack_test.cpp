@@ -39,7 +39,7 @@ constexpr unsigned char paint = 0xA5;
 
 struct Build {
     const SweepKernel* kernel;  // nullptr: buildConicTables
-    InnerCellSolver solver;
+    const InnerCellSolver* solver;
     ConicTables* tables;
     std::size_t used;  // bytes of stack below the thread's own frame the build wrote
 };
@@ -68,7 +68,7 @@ void* buildOnThisThread(void* argument)
     if (build.kernel == nullptr)
         buildConicTables(*build.tables);
     else
-        buildTables(*build.kernel, build.solver, *build.tables);
+        buildTables(*build.kernel, *build.solver, *build.tables);
     const unsigned char* touched = low;
     while (touched < frame && *touched == paint)
         ++touched;
@@ -100,11 +100,11 @@ TEST(BuildStack, AThreadWithTheStackTheHeaderNamesBuildsTheTables)
         std::string name;
         Build build;
     };
-    std::vector<Case> cases{{"buildConicTables", {nullptr, InnerCellSolver::oneAtATime, &tables, 0}}};
+    std::vector<Case> cases{{"buildConicTables", {nullptr, nullptr, &tables, 0}}};
     EXPECT_EQ(supportedListsDiffer(), "");
     for (const SweepKernel* kernel : supportedKernels())
-        for (const InnerCellSolver solver : supportedSolvers())
-            cases.push_back({std::string(kernel->name) + ", " + solverName(solver), {kernel, solver, &tables, 0}});
+        for (const InnerCellSolver* solver : supportedSolvers())
+            cases.push_back({std::string(kernel->name) + ", " + solver->name, {kernel, solver, &tables, 0}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::memset(&tables, 0xEE, sizeof tables);

@@ -8,6 +8,7 @@
 #include <conicarr/conic_array_file.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <span>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -287,6 +289,16 @@ TEST(LoadConicArray, ReadsTheFirst128000BytesOrSaysWhatIsWrong)
     EXPECT_EQ(loadConicArray((dir.path / "missing.arr").c_str(), loaded).error, ENOENT);
 }
 
+// What a pipe still holds once its write end is closed.
+std::string restOf(int readEnd)
+{
+    std::string left;
+    char buffer[4096];
+    for (ssize_t n; (n = read(readEnd, buffer, sizeof buffer)) > 0;)
+        left.append(buffer, static_cast<std::size_t>(n));
+    return left;
+}
+
 // On a pipe, from which a read takes whatever is there up to what it asks,
 // the load takes exactly the 128,000 bytes and leaves what follows for the
 // next reader, as when the tables come first on a program's standard input.
@@ -306,12 +318,8 @@ TEST(LoadConicArray, TakesExactlyTheTablesFromAPipe)
     const ArrayFileStatus load = readConicArray(fds[0], loaded);
     EXPECT_TRUE(load.ok()) << arrayFileMessage(load).text;
     EXPECT_EQ(firstDifference(loaded, t), "");
-    std::string left;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        left.append(buffer, static_cast<std::size_t>(n));
+    EXPECT_EQ(restOf(fds[0]), after);
     close(fds[0]);
-    EXPECT_EQ(left, after);
 }
 
 // The two ends of a pipe, each closed once.
@@ -333,9 +341,11 @@ struct Pipe {
 
 // A pipe whose writer is slower than the reader: the first read returns the
 // 64,000 bytes already there, and the load must go on reading until the
-// rest comes. The writer sends the rest only once the pipe is empty, that
-// is once the first read has taken what was there, so that first read is
-// short every time.
+// rest comes, asking only for what is missing, so that what follows the
+// tables in the pipe stays there for the next reader. The writer sends the
+// rest, and what follows, only once the pipe is empty, that is once the
+// first read has taken what was there, so that first read is short every
+// time; the rest then waits in the pipe whole for the second read.
 TEST(LoadConicArray, ReadsOnPastAShortRead)
 {
     // Shared with the reader, which outlives the test if it never ends.
@@ -346,8 +356,9 @@ TEST(LoadConicArray, ReadsOnPastAShortRead)
     pipe->writeEnd = fds[1];
     ASSERT_GE(fcntl(pipe->writeEnd, F_SETPIPE_SZ, 65536), 65536);
     const ConicTables& t = builtTables();
-    const auto* bytes = reinterpret_cast<const char*>(&t);
-    ASSERT_EQ(write(pipe->writeEnd, bytes, 64000), 64000);
+    const std::string rest = std::string(reinterpret_cast<const char*>(&t) + 64000, sizeof t - 64000);
+    const std::string after = "what follows the tables";
+    ASSERT_EQ(write(pipe->writeEnd, &t, 64000), 64000);
     static ConicTables loaded;
     const auto load = std::make_shared<ArrayFileStatus>(ArrayFileStatus{streamNotOpen});
     // Released, the reader meets the end of the file.
@@ -359,11 +370,94 @@ TEST(LoadConicArray, ReadsOnPastAShortRead)
             return ioctl(pipe->writeEnd, FIONREAD, &held) == 0 && held == 0;
         },
         "the load's first read"));
-    ASSERT_EQ(write(pipe->writeEnd, bytes + 64000, sizeof t - 64000), static_cast<ssize_t>(sizeof t - 64000));
-    pipe->closeWriteEnd();
+    ASSERT_EQ(write(pipe->writeEnd, (rest + after).data(), rest.size() + after.size()),
+              static_cast<ssize_t>(rest.size() + after.size()));
     EXPECT_TRUE(reader.join());
     EXPECT_TRUE(load->ok()) << arrayFileMessage(*load).text;
     EXPECT_EQ(firstDifference(loaded, t), "");
+    pipe->closeWriteEnd();
+    EXPECT_EQ(restOf(pipe->readEnd), after);
+}
+
+int interruptions = 0;
+
+// The state letter /proc gives a thread of this process: 'S' while it
+// sleeps, in a read that waits for a writer say.
+char stateOf(pid_t thread)
+{
+    const std::string stat = readFile("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+// A load waiting on an empty pipe, interrupted by a signal whose handler has
+// no SA_RESTART: its read fails with EINTR, and the load must read again
+// rather than fail. Each signal is sent once the reader sleeps, in its read.
+TEST(LoadConicArray, ReadsOnThroughASignalWhileItWaits)
+{
+    struct sigaction interrupting {};
+    interrupting.sa_handler = [](int) { ++interruptions; };
+    sigemptyset(&interrupting.sa_mask);
+    interrupting.sa_flags = 0;
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGUSR1, &interrupting, &before), 0);
+    const auto pipe = std::make_shared<Pipe>();
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    pipe->readEnd = fds[0];
+    pipe->writeEnd = fds[1];
+    ASSERT_GE(fcntl(pipe->writeEnd, F_SETPIPE_SZ, 2 * static_cast<int>(conicArrayBytes)),
+              static_cast<int>(conicArrayBytes));
+    static ConicTables tables;
+    const auto load = std::make_shared<ArrayFileStatus>(ArrayFileStatus{streamNotOpen});
+    const auto readerId = std::make_shared<std::atomic<pid_t>>(0);
+    const auto loaded = std::make_shared<std::atomic<bool>>(false);
+    BoundedThread reader(
+        [pipe, load, readerId, loaded] {
+            readerId->store(static_cast<pid_t>(syscall(SYS_gettid)));
+            *load = readConicArray(pipe->readEnd, tables);
+            loaded->store(true);
+        },
+        [pipe] { pipe->closeWriteEnd(); });
+    interruptions = 0;
+    // A load that gave up at a signal ends the sending.
+    for (int sent = 0; sent < 3 && !loaded->load(); ++sent) {
+        ASSERT_TRUE(
+            waitUntil([&] { return loaded->load() || (readerId->load() != 0 && stateOf(readerId->load()) == 'S'); },
+                      "the reader to wait in its read"));
+        if (loaded->load())
+            break;
+        ASSERT_EQ(pthread_kill(reader.thread.native_handle(), SIGUSR1), 0);
+        ASSERT_TRUE(waitUntil([&] { return interruptions > sent; }, "the signal"));
+    }
+    const ConicTables& t = builtTables();
+    if (!loaded->load()) {
+        ASSERT_EQ(write(pipe->writeEnd, &t, sizeof t), static_cast<ssize_t>(sizeof t));
+    }
+    EXPECT_TRUE(reader.join());
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_TRUE(load->ok()) << arrayFileMessage(*load).text;
+    EXPECT_EQ(firstDifference(tables, t), "");
+}
+
+// The library's save leaves the caller's signal mask as it was: a caller
+// that wants signals held around it holds them itself.
+TEST(SaveConicArray, LeavesTheSignalMaskAlone)
+{
+    sigset_t callers;
+    sigemptyset(&callers);
+    sigaddset(&callers, SIGUSR2);
+    sigset_t before;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &callers, &before), 0);
+    sigset_t during;
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &during), 0);
+    ScratchDir dir;
+    ArrayFileStream stream = openConicArray((dir.path / "conicarr.arr").c_str());
+    EXPECT_TRUE(saveConicArray(stream, builtTables()).ok());
+    sigset_t after;
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &before, &after), 0);
+    for (int sig = 1; sig < SIGRTMIN; ++sig)
+        EXPECT_EQ(sigismember(&after, sig), sigismember(&during, sig)) << strsignal(sig);
 }
 
 // Bytes in memory load as a file of those bytes does: the same status, size

@@ -177,7 +177,7 @@ TEST(ConicarrRun, ReportsAFileThatCannotBeSaved)
          ENOSPC,
          {},
          {"conicarr.arr"}},
-        {"file size limit inside the second table",
+        {"file size limit short of the tables",
          [](const fs::path&) {},
          EFBIG,
          withFileSizeLimit(100000),
@@ -196,7 +196,7 @@ TEST(ConicarrRun, ReportsAFileThatCannotBeSaved)
             EXPECT_EQ(readFile(dir.path / "conicarr.arr"), oldContents);
         }
         if (c.error == EFBIG) {
-            EXPECT_EQ(fs::file_size(dir.path / "conicarr.arr"), 100000u);
+            EXPECT_EQ(fs::file_size(dir.path / "conicarr.arr"), 0u);
         }
     }
 }
@@ -213,19 +213,37 @@ TEST(ConicarrRun, CreatesTheFileWithMode0644)
 }
 
 // A close that fails, the last word a network file system may have on a
-// lost write, is a failed save like any other.
+// lost write, is a failed save like any other. When a write failed first,
+// that failure is the one reported: the disk filled up, and the close's
+// error only follows from it.
 TEST(ConicarrRun, ReportsACloseThatFails)
 {
-    const std::string preload = preloadFor(CLOSE_FAILS_WITH_EIO);
-    if (preload.empty())
+    const std::string closeFails = preloadFor(CLOSE_FAILS_WITH_EIO);
+    const std::string betweenTables = preloadFor(BETWEEN_TABLES);
+    if (closeFails.empty() || betweenTables.empty())
         GTEST_SKIP() << programPath() << " is not a native program, and CONICARR_PRELOAD_DIR names no library for it";
-    ScratchDir dir;
-    RunOptions options;
-    options.environment = {"LD_PRELOAD=" + preload, "ASAN_OPTIONS=verify_asan_link_order=0"};
-    const RunResult run = runProgram(dir.path, options);
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, failedConsole);
-    EXPECT_EQ(run.err, std::string("conicarr: conicarr.arr: ") + std::strerror(EIO) + "\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        int error;
+    };
+    const Case cases[] = {
+        {"the close alone", {"LD_PRELOAD=" + closeFails}, EIO},
+        {"the depth table's write, then the close",
+         {"LD_PRELOAD=" + closeFails + ":" + betweenTables, "BETWEEN_TABLES_ERROR=" + std::to_string(ENOSPC)},
+         ENOSPC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        RunOptions options;
+        options.environment = c.environment;
+        options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+        const RunResult run = runProgram(dir.path, options);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, failedConsole);
+        EXPECT_EQ(run.err, std::string("conicarr: conicarr.arr: ") + std::strerror(c.error) + "\n");
+    }
 }
 
 // Writes that fall short or are interrupted, as a pipe, a network file
@@ -348,14 +366,15 @@ TEST(ConicarrRun, TellsTheArrayFileFromAnotherFile)
     }
 }
 
-// A tmpfs mount, made and unmade in this test's own mount namespace.
+// A tmpfs mount of the given size, made and unmade in this test's own mount
+// namespace.
 struct TmpfsMount {
     fs::path at;
     bool mounted = false;
-    explicit TmpfsMount(const fs::path& where) : at(where)
+    explicit TmpfsMount(const fs::path& where, const char* size = "1m") : at(where)
     {
         fs::create_directory(at);
-        mounted = mount("conicarr-test", at.c_str(), "tmpfs", 0, "size=1m") == 0;
+        mounted = mount("conicarr-test", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
     }
     ~TmpfsMount()
     {
@@ -366,21 +385,30 @@ struct TmpfsMount {
     TmpfsMount& operator=(const TmpfsMount&) = delete;
 };
 
+// Puts the test in a mount namespace of its own, where it may mount; "" when
+// it is there, or why it cannot be. Mounting needs root: CI runs as root, and
+// there a skip would hide the test, so the callers fail instead.
+std::string ownMountNamespace()
+{
+    if (geteuid() != 0)
+        return "mounting file systems needs root";
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("no mount namespace of its own: ") + std::strerror(errno);
+    return "";
+}
+
+const bool inCi = std::getenv("CI") != nullptr;
+
 // Another file system may number a file as the array file is numbered:
 // standard output there, on a file with conicarr.arr's inode number, is
 // another file, and gets the console as any other does. Two fresh tmpfs
-// mounts give that, each numbering its files from the same start. Mounting
-// needs root (CI runs as root: there a skip would hide the test, so it
-// fails instead).
+// mounts give that, each numbering its files from the same start.
 TEST(ConicarrRun, TellsTheArrayFileFromAFileOfItsNumberElsewhere)
 {
-    const bool inCi = std::getenv("CI") != nullptr;
-    if (geteuid() != 0 && !inCi)
-        GTEST_SKIP() << "mounting file systems needs root";
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    if (const std::string whyNot = ownMountNamespace(); !whyNot.empty()) {
         if (inCi)
-            FAIL() << "no mount namespace of its own: " << std::strerror(errno);
-        GTEST_SKIP() << "no mount namespace of its own: " << std::strerror(errno);
+            FAIL() << whyNot;
+        GTEST_SKIP() << whyNot;
     }
     ScratchDir dir;
     const TmpfsMount arrays(dir.path / "arrays");
@@ -408,6 +436,172 @@ TEST(ConicarrRun, TellsTheArrayFileFromAFileOfItsNumberElsewhere)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(readFile(console), savedConsole);
     expectTables(readFile(file));
+}
+
+// What a file the tables cannot all go into held before: a longer one
+// keeps its tail, the rest is the old bytes.
+std::string oldFileOf(std::size_t size)
+{
+    std::string old(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        old[i] = static_cast<char>('a' + i % 23);
+    return old;
+}
+
+void expectFailedSaveKept(const RunResult& run, int error, const std::string& fileAfter, const std::string& old)
+{
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, failedConsole);
+    EXPECT_EQ(run.err, std::string("conicarr: conicarr.arr: ") + std::strerror(error) + "\n");
+    EXPECT_EQ(fileAfter.size(), old.size());
+    EXPECT_TRUE(fileAfter == old) << "the old file was changed";
+}
+
+// A file size limit short of the tables' 128,000 bytes fails the save
+// before any old byte changes, even where the file is already long enough
+// for a reservation to pass it; the writes would stop at the limit, the new
+// tables' start before it and the old bytes after. A limit at the very end
+// of the tables lets them all in, and a longer file keeps its tail.
+TEST(ConicarrRun, KeepsTheOldFileUnderAFileSizeLimit)
+{
+    struct Case {
+        const char* name;
+        std::size_t oldSize;
+        rlim_t limit;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"an old 128,000-byte file, a limit inside the depth table", arrayBytes, 100000, false},
+        {"an old 1,000-byte file, a limit inside the angle table", 1000, 20000, false},
+        {"an old longer file, a limit one byte short of the tables", arrayBytes + 1000, arrayBytes - 1, false},
+        {"an old longer file, a limit at the end of the tables", arrayBytes + 1000, arrayBytes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string old = oldFileOf(c.oldSize);
+        writeFile(dir.path / "conicarr.arr", old);
+        const RunResult run = runProgram(dir.path, withFileSizeLimit(c.limit));
+        const std::string after = readFile(dir.path / "conicarr.arr");
+        if (c.saved) {
+            EXPECT_EQ(run.exitStatus, 0);
+            EXPECT_EQ(run.out, savedConsole);
+            expectTables(after);
+            EXPECT_EQ(after.substr(std::min(after.size(), arrayBytes)), old.substr(arrayBytes));
+        } else {
+            expectFailedSaveKept(run, EFBIG, after, old);
+        }
+    }
+}
+
+// A disk without room for the tables fails the save before any old byte
+// changes: a tmpfs of 64 KiB, holding an old 1,000-byte file.
+TEST(ConicarrRun, KeepsTheOldFileOnAFullDisk)
+{
+    if (const std::string whyNot = ownMountNamespace(); !whyNot.empty()) {
+        if (inCi)
+            FAIL() << whyNot;
+        GTEST_SKIP() << whyNot;
+    }
+    ScratchDir dir;
+    const TmpfsMount disk(dir.path / "disk", "64k");
+    ASSERT_TRUE(disk.mounted) << std::strerror(errno);
+    const std::string old = oldFileOf(1000);
+    writeFile(disk.at / "conicarr.arr", old);
+    const RunResult run = runProgram(disk.at);
+    expectFailedSaveKept(run, ENOSPC, readFile(disk.at / "conicarr.arr"), old);
+    EXPECT_EQ(entriesOf(disk.at), std::set<std::string>{"conicarr.arr"});
+}
+
+// A reservation that fails keeps the old file as it was, byte for byte:
+// one that ran out part way, having lengthened the file, gives it its own
+// length back. A file system that reserves nothing (EOPNOTSUPP, or EINVAL
+// on some systems) leaves the writes to find out, as they always did.
+TEST(ConicarrRun, ReservesRoomOrKeepsTheOldFile)
+{
+    const std::string preload = preloadFor(RESERVATION_FAILS);
+    if (preload.empty())
+        GTEST_SKIP() << programPath() << " is not a native program, and CONICARR_PRELOAD_DIR names no library for it";
+    struct Case {
+        const char* name;
+        int error;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"running out part way", ENOSPC, false},
+        {"a disk quota", EDQUOT, false},
+        {"a file system that reserves nothing", EOPNOTSUPP, true},
+        {"one that says so with EINVAL", EINVAL, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string old = oldFileOf(1000);
+        writeFile(dir.path / "conicarr.arr", old);
+        RunOptions options;
+        options.environment = {"LD_PRELOAD=" + preload, "RESERVATION_ERROR=" + std::to_string(c.error),
+                               "ASAN_OPTIONS=verify_asan_link_order=0"};
+        const RunResult run = runProgram(dir.path, options);
+        const std::string after = readFile(dir.path / "conicarr.arr");
+        if (c.saved) {
+            EXPECT_EQ(run.exitStatus, 0);
+            EXPECT_EQ(run.out, savedConsole);
+            EXPECT_EQ(after.size(), arrayBytes);
+            expectTables(after);
+        } else {
+            expectFailedSaveKept(run, c.error, after, old);
+        }
+    }
+}
+
+// INT, TERM, HUP or QUIT, sent while the save is between its two tables, is
+// held until both are in the file, and then ends the run as it would have:
+// the file holds the whole new tables (its tail kept), never the new angle
+// table with the old depth table, and "Array saved." is never written. A
+// signal the run was started ignoring stays ignored.
+TEST(ConicarrRun, HoldsStopSignalsUntilBothTablesAreWritten)
+{
+    const std::string preload = preloadFor(BETWEEN_TABLES);
+    if (preload.empty())
+        GTEST_SKIP() << programPath() << " is not a native program, and CONICARR_PRELOAD_DIR names no library for it";
+    struct Case {
+        const char* name;
+        int sig;
+        bool ignored = false;
+    };
+    const Case cases[] = {
+        {"SIGINT", SIGINT},
+        {"SIGTERM", SIGTERM},
+        {"SIGHUP", SIGHUP},
+        {"SIGQUIT", SIGQUIT},
+        {"SIGHUP, ignored as nohup leaves it", SIGHUP, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string old = oldFileOf(arrayBytes + 1000);
+        writeFile(dir.path / "conicarr.arr", old);
+        RunOptions options;
+        options.environment = {"LD_PRELOAD=" + preload, "BETWEEN_TABLES_SIGNAL=" + std::to_string(c.sig),
+                               "ASAN_OPTIONS=verify_asan_link_order=0"};
+        if (c.ignored)
+            options.ignoredSignals = {c.sig};
+        const RunResult run = runProgram(dir.path, options);
+        if (c.ignored) {
+            EXPECT_EQ(run.exitStatus, 0);
+            EXPECT_EQ(run.out, savedConsole);
+        } else {
+            EXPECT_EQ(run.endingSignal, c.sig) << "exit status " << run.exitStatus;
+            EXPECT_EQ(run.out, consoleHead + dotsLine + "Make conic header file..");
+        }
+        // qemu-user says when it passes on a signal that dumps core.
+        const bool emulated = std::getenv("CONICARR_EMULATOR") != nullptr && *std::getenv("CONICARR_EMULATOR") != '\0';
+        EXPECT_TRUE(run.err.empty() || (emulated && run.err.starts_with("qemu: uncaught target signal"))) << run.err;
+        const std::string after = readFile(dir.path / "conicarr.arr");
+        ASSERT_EQ(after.size(), old.size());
+        expectTables(after);
+        EXPECT_TRUE(after.substr(arrayBytes) == old.substr(arrayBytes)) << "the tail was changed";
+    }
 }
 
 // A FIFO in the file's place is refused at once, nothing written into it; a

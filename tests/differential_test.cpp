@@ -60,13 +60,13 @@ TEST(SweepKernels, TheFastestThisProcessorSupportsIsChosen)
 TEST(SweepKernels, EachWithEachSolverMatchesTheStraightforwardSweep)
 {
     EXPECT_EQ(supportedListsDiffer(), "");
-    EXPECT_EQ(&bestSweepKernel(), supportedKernels().kernel[supportedKernels().count - 1]);
+    EXPECT_EQ(&bestSweepKernel(), supportedKernels().last());
     std::vector<std::string> outcomes;
     const int failing = checkEverySupportedPair(
         referenceTables(),
         [](const PairOutcome& o, void* context) {
             static_cast<std::vector<std::string>*>(context)->push_back(
-                std::string(o.kernel->name) + ", " + solverName(o.solver) + ": " + std::to_string(o.differing) +
+                std::string(o.kernel->name) + ", " + o.solver->name + ": " + std::to_string(o.differing) +
                 " cells differ, the first (" + std::to_string(o.firstX) + ", " + std::to_string(o.firstY) + ")");
         },
         &outcomes);
@@ -96,7 +96,7 @@ TEST(SweepKernels, EachMatchesTheStraightforwardSweepOutsideTheInnerCells)
     const DirectionTable directions = makeDirectionTable();
     const KernelList list = supportedKernels();
     for (int i = 0; i < list.count; ++i) {
-        const SweepKernel& kernel = *list.kernel[i];
+        const SweepKernel& kernel = *list.unit[i];
         SCOPED_TRACE(kernel.name);
         static ConicTables tables;
         std::memset(&tables, 0xEE, sizeof tables);
@@ -172,13 +172,13 @@ TEST(InnerCells, MatchTheStraightforwardSweepForEachInnerRadius)
 {
     EXPECT_EQ(supportedListsDiffer(), "");
     const DirectionTable directions = makeDirectionTable();
-    for (const InnerCellSolver solver : supportedSolvers()) {
-        const std::string name = solverName(solver);
+    for (const InnerCellSolver* solver : supportedSolvers()) {
+        const std::string name = solver->name;
         for (const double radius : {0.5, 1.0, 1.5, 3.0, 7.25, 12.0, 20.0, 30.0, 45.0, 101.0}) {
             SCOPED_TRACE(name + ", inner radius " + std::to_string(radius));
             static ConicTables tables;
             std::memset(&tables, 0xEE, sizeof tables);  // 0xEE: a depth no cell holds
-            stampInnerCells(tables, directions, radius, solver);
+            stampInnerCells(tables, directions, radius, *solver);
             const auto inner = [radius](int x, int y) { return isInnerCell(x, y, radius); };
             EXPECT_EQ(firstUnsetOrStray(tables, inner), "") << "set although not inner, or inner but not set";
             EXPECT_EQ(firstDifference(tables, referenceTables(), inner), "");

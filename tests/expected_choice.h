@@ -1,8 +1,8 @@
 // What the library should find and choose on this processor, from the
 // compiler's own answer (__builtin_cpu_supports, which asks cpuid through
 // the compiler's runtime, not through the library's probe). The tests and
-// the kernel check hold the probe, the lists of supported kernels and
-// solvers, and the choice to it, so that a probe that sees less than the
+// the kernel check hold the probe, the lists of supported kernels, solvers
+// and direction fills, and the choice among each, to it, so that a probe that sees less than the
 // processor has fails rather than quietly shrinking every loop over "the
 // supported kernels".
 #pragma once
@@ -53,78 +53,98 @@ inline unsigned expectedCpuFeatures()
            (cpu.avx512f && cpu.avx512bw && cpu.avx512vl && cpu.popcnt ? unsigned{cpuAvx512} : 0u);
 }
 
-// The kernels and solvers supportedKernels and supportedSolvers should list,
-// in their order: the fastest last.
+// The units supportedKernels, supportedSolvers and supportedDirectionFills
+// should list, in their order: the fastest last.
 inline KernelList expectedKernels()
 {
     [[maybe_unused]] const unsigned features = expectedCpuFeatures();
     KernelList list{{}, 0};
-    list.kernel[list.count++] = &portableKernel;
+    list.unit[list.count++] = &portableKernel;
 #if CONIC_BUILDS_SSE41
     if (features & cpuSse41)
-        list.kernel[list.count++] = &sse41Kernel;
+        list.unit[list.count++] = &sse41Kernel;
 #endif
 #if CONIC_BUILDS_AVX2
     if (features & cpuAvx2)
-        list.kernel[list.count++] = &avx2Kernel;
+        list.unit[list.count++] = &avx2Kernel;
 #endif
 #if CONIC_BUILDS_AVX512
     if (features & cpuAvx512)
-        list.kernel[list.count++] = &avx512Kernel;
+        list.unit[list.count++] = &avx512Kernel;
 #endif
 #if CONIC_BUILDS_NEON
-    list.kernel[list.count++] = &neonKernel;  // every aarch64 processor has NEON
+    list.unit[list.count++] = &neonKernel;  // every aarch64 processor has NEON
 #endif
 #if CONIC_BUILDS_WASM_SIMD
-    list.kernel[list.count++] = &wasmSimdKernel;  // a module built with SIMD loads only where it runs
+    list.unit[list.count++] = &wasmSimdKernel;  // a module built with SIMD loads only where it runs
 #endif
     return list;
 }
 
 inline SolverList expectedSolvers()
 {
-    SolverList list{{InnerCellSolver::oneAtATime}, 1};
+    SolverList list{{&oneAtATimeSolver}, 1};
 #if CONIC_BUILDS_FOUR_AT_A_TIME
     if (expectedCpuFeatures() & cpuAvx2)
-        list.solver[list.count++] = InnerCellSolver::fourAtATime;
+        list.unit[list.count++] = &fourAtATimeSolver;
 #endif
     return list;
 }
 
-inline std::string kernelNames(const KernelList& list)
+inline DirectionFillList expectedDirectionFills()
 {
+    DirectionFillList list{{&oneAtATimeDirections}, 1};
+#if CONIC_BUILDS_AVX2_DIRECTIONS
+    if (expectedCpuFeatures() & cpuAvx2)
+        list.unit[list.count++] = &fourAtATimeDirections;
+#endif
+    return list;
+}
+
+template <typename List>
+std::string unitNames(const List& list)
+{
+    // Appended piece by piece: a C string put before a std::string (an
+    // insert at 0) misleads GCC 12's -Wstringop-overflow under LTO.
     std::string names;
-    for (const SweepKernel* kernel : list)
-        names += (names.empty() ? "" : ", ") + std::string(kernel->name);
+    for (const auto* unit : list) {
+        if (!names.empty())
+            names += ", ";
+        names += unit->name;
+    }
     return names;
 }
 
-inline std::string solverNames(const SolverList& list)
+// "" when the supported list is the expected one (the same unit objects,
+// not only the same names), otherwise what differs.
+template <typename List>
+std::string listDiffers(const char* kind, const List& supported, const List& expected)
 {
-    std::string names;
-    for (const InnerCellSolver solver : list)
-        names += (names.empty() ? "" : ", ") + std::string(solverName(solver));
-    return names;
-}
-
-// "" when the supported lists are the expected ones (the same kernel
-// objects, not only the same names), otherwise what differs.
-inline std::string supportedListsDiffer()
-{
-    const KernelList kernels = supportedKernels();
-    const KernelList wantKernels = expectedKernels();
-    const SolverList solvers = supportedSolvers();
-    const SolverList wantSolvers = expectedSolvers();
-    bool same = kernels.count == wantKernels.count && solvers.count == wantSolvers.count;
-    for (int i = 0; same && i < kernels.count; ++i)
-        same = kernels.kernel[i] == wantKernels.kernel[i];
-    for (int i = 0; same && i < solvers.count; ++i)
-        same = solvers.solver[i] == wantSolvers.solver[i];
+    bool same = supported.count == expected.count;
+    for (int i = 0; same && i < supported.count; ++i)
+        same = supported.unit[i] == expected.unit[i];
     if (same)
         return "";
-    return "supported kernels " + kernelNames(kernels) + " and solvers " + solverNames(solvers) +
-           ", where this processor supports kernels " + kernelNames(wantKernels) + " and solvers " +
-           solverNames(wantSolvers);
+    return std::string("supported ") + kind + " " + unitNames(supported) + ", where this processor supports " +
+           unitNames(expected) + "; ";
+}
+
+// "" when every supported list is the expected one, otherwise what differs.
+inline std::string supportedListsDiffer()
+{
+    return listDiffers("kernels", supportedKernels(), expectedKernels()) +
+           listDiffers("solvers", supportedSolvers(), expectedSolvers()) +
+           listDiffers("direction fills", supportedDirectionFills(), expectedDirectionFills());
+}
+
+// "" when the unit chosen is the last of the expected list, and supported,
+// otherwise what differs.
+template <typename Unit, typename List>
+std::string chosenDiffers(const char* kind, const Unit& chosen, const List& expected)
+{
+    if (&chosen == expected.last() && chosen.supported())
+        return "";
+    return std::string("the ") + kind + " chosen is " + chosen.name + ", not " + expected.last()->name + "; ";
 }
 
 // "" when the probe, the lists and the choice are what the compiler's
@@ -142,16 +162,10 @@ inline std::string choiceDiffers()
     for (const unsigned feature : {unsigned{cpuSse41}, unsigned{cpuAvx2}, unsigned{cpuAvx512}})
         if (hasCpuFeatures(feature) != ((want & feature) != 0))
             differs += "hasCpuFeatures(" + std::to_string(feature) + ") is wrong; ";
-    if (const std::string lists = supportedListsDiffer(); !lists.empty())
-        differs += lists + "; ";
-    const KernelList kernels = expectedKernels();
-    if (&bestSweepKernel() != kernels.kernel[kernels.count - 1] || !bestSweepKernel().supported())
-        differs += std::string("the kernel chosen is ") + bestSweepKernel().name + ", not " +
-                   kernels.kernel[kernels.count - 1]->name + "; ";
-    const SolverList solvers = expectedSolvers();
-    if (bestInnerCellSolver() != solvers.solver[solvers.count - 1])
-        differs += std::string("the inner cells chosen are ") + solverName(bestInnerCellSolver()) + ", not " +
-                   solverName(solvers.solver[solvers.count - 1]) + "; ";
+    differs += supportedListsDiffer();
+    differs += chosenDiffers("kernel", bestSweepKernel(), expectedKernels());
+    differs += chosenDiffers("inner-cell solver", bestInnerCellSolver(), expectedSolvers());
+    differs += chosenDiffers("direction fill", bestDirectionFill(), expectedDirectionFills());
     return differs;
 }
 

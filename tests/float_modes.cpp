@@ -172,8 +172,8 @@ bool checkUnderMode(const char* description)
     };
     const DirectionDone progress{watchDirection, &watch};
     for (const SweepKernel* kernel : supportedKernels())
-        for (const InnerCellSolver solver : supportedSolvers())
-            buildOnce([&] { buildTables(*kernel, solver, built, progress); });
+        for (const InnerCellSolver* solver : supportedSolvers())
+            buildOnce([&] { buildTables(*kernel, *solver, built, progress); });
     buildOnce([&] { buildConicTables(built, progress); });
     clearFlushAndTraps();
     std::fesetround(FE_TONEAREST);

@@ -89,7 +89,7 @@ TEST(InnerCellSearch, FourAtATimeSettlesCellsAsTheFullSearchDoes)
     }
     // How many cells the step is given is the search's own affair; of those,
     // it settles all but the few whose highest candidates it cannot tell
-    // apart (7 of 2,752 when measured), leaving them to the full search. A
+    // apart, leaving them to the full search (a failure says how many). A
     // step that settled fewer than 99% would have lost its reach.
     EXPECT_GT(given, 0);
     EXPECT_GE(settledCount * 100, given * 99) << settledCount << " of " << given << " settled";

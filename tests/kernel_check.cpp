@@ -15,6 +15,7 @@
 #include "internal/differential_check.h"
 #include "internal/straightforward_sweep.h"
 #include "expected_choice.h"
+#include "unit_report.h"
 
 using namespace conicarr::detail;
 
@@ -26,15 +27,15 @@ void print(const PairOutcome& outcome, void*)
 {
     if (outcome.differing == 0)
         std::printf("kernel %s, inner cells %s: equal to the straightforward sweep\n", outcome.kernel->name,
-                    solverName(outcome.solver));
+                    outcome.solver->name);
     else
         std::printf("kernel %s, inner cells %s: %d cells differ, the first (%d, %d)\n", outcome.kernel->name,
-                    solverName(outcome.solver), outcome.differing, outcome.firstX, outcome.firstY);
+                    outcome.solver->name, outcome.differing, outcome.firstX, outcome.firstY);
 }
 
-// The kernel and solver buildConicTables uses: the fastest this processor
-// supports, by the compiler's own answer, which on aarch64 is the NEON
-// kernel object itself.
+// The kernel, solver and direction fill buildConicTables uses: the fastest
+// this processor supports, by the compiler's own answer, which on aarch64
+// is the NEON kernel object itself.
 bool choiceIsTheFastest()
 {
     const CompilerCpuAnswer cpu = compilerCpuAnswer();
@@ -55,8 +56,8 @@ bool choiceIsTheFastest()
 #if !CONIC_ASKS_X86
     answer = "not x86: nothing to probe";
 #endif
-    std::printf("kernel chosen: %s, inner cells %s (%s)\n", bestSweepKernel().name, solverName(bestInnerCellSolver()),
-                answer.c_str());
+    std::printf("kernel chosen: %s, inner cells %s, directions %s (%s)\n", bestSweepKernel().name,
+                bestInnerCellSolver().name, bestDirectionFill().name, answer.c_str());
     const std::string differs = choiceDiffers();
     if (!differs.empty())
         std::printf("kernel choice wrong: %s\n", differs.c_str());
@@ -83,9 +84,9 @@ int main()
     exact = exact && counts.prefixCounted && counts.largestStep <= 1;
 
     exact = checkEverySupportedPair(reference, print, nullptr) == 0 && exact;
-    for (const SweepKernel* kernel : builtKernels)
-        if (!kernel->supported())
-            std::printf("kernel %s: not run, this processor lacks what it needs\n", kernel->name);
+    reportUnits("kernel", builtKernels);
+    reportUnits("inner cells", builtSolvers);
+    reportUnits("directions", builtDirectionFills);
     exact = checkUnderEveryFloatMode() && exact;
     exact = choiceIsTheFastest() && exact;
     return exact ? 0 : 1;

@@ -11,8 +11,12 @@
 add_library(close_fails_with_eio MODULE EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/close_fails_with_eio.cpp)
 # Writes cut short or interrupted, as the environment asks.
 add_library(short_writes MODULE EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/short_writes.cpp)
-foreach(preload close_fails_with_eio short_writes)
+# A signal, or a failing disk, between the angle table and the depth table.
+add_library(between_tables MODULE EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/between_tables.cpp)
+# The reservation of room for the tables fails, or runs out part way.
+add_library(reservation_fails MODULE EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/reservation_fails.cpp)
+foreach(preload close_fails_with_eio short_writes between_tables reservation_fails)
   target_link_libraries(${preload} PRIVATE conicarr_options)
   set_target_properties(${preload} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/preload)
 endforeach()
-add_custom_target(conicarr_preloads DEPENDS close_fails_with_eio short_writes)
+add_custom_target(conicarr_preloads DEPENDS close_fails_with_eio short_writes between_tables reservation_fails)

@@ -225,6 +225,8 @@ RunResult runProgram(const fs::path& dir, const RunOptions& options)
     RunResult result;
     if (WIFEXITED(status))
         result.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        result.endingSignal = WTERMSIG(status);
     result.out = readFile(outPath);
     result.err = readFile(errPath);
     return result;

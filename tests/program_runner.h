@@ -38,7 +38,8 @@ struct RunOptions {
 };
 
 struct RunResult {
-    int exitStatus = -1;  // -1 unless the program exited normally
+    int exitStatus = -1;   // -1 unless the program exited normally
+    int endingSignal = 0;  // the signal that ended it, if one did
     std::string out;
     std::string err;
 };

@@ -32,6 +32,32 @@ struct SizeCounter {
     void operator()(std::size_t direction) const noexcept { last = direction; }
 };
 
+void takeSizeNoexcept(std::size_t direction) noexcept
+{
+    last = direction;
+}
+
+// Call operators qualified every way the header names a parameter through.
+struct LvalueOnly {
+    void operator()(std::size_t direction) & { last = direction; }
+};
+
+struct ConstLvalueNoexcept {
+    void operator()(std::size_t direction) const& noexcept { last = direction; }
+};
+
+struct LvalueNoexcept {
+    void operator()(std::size_t direction) & noexcept { last = direction; }
+};
+
+struct ConstLvalue {
+    void operator()(std::size_t direction) const& { last = direction; }
+};
+
+struct MutableNoexcept {
+    void operator()(std::size_t direction) noexcept { last = direction; }
+};
+
 }  // namespace
 
 int main()
@@ -45,6 +71,15 @@ int main()
     conicarr::buildConicTables(tables, &takeSize);
     const SizeCounter counter;
     conicarr::buildConicTables(tables, counter);
+    conicarr::buildConicTables(tables, takeSizeNoexcept);
+    conicarr::buildConicTables(tables, &takeSizeNoexcept);
+    LvalueOnly lvalueOnly;
+    conicarr::buildConicTables(tables, lvalueOnly);
+    conicarr::buildConicTables(tables, ConstLvalueNoexcept{});
+    conicarr::buildConicTables(tables, MutableNoexcept{});
+    LvalueNoexcept lvalueNoexcept;
+    conicarr::buildConicTables(tables, lvalueNoexcept);
+    conicarr::buildConicTables(tables, ConstLvalue{});
     auto sum = [total = 0u](unsigned direction) mutable { last = total += direction; };
     conicarr::buildConicTables(tables, sum);
     std::vector<std::uint8_t> file(conicarr::conicArrayBytes);

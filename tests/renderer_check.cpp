@@ -9,6 +9,7 @@
 
 #include "internal/renderer_check.h"
 #include "internal/texture_check.h"
+#include "unit_report.h"
 #include "vector_units.h"
 
 using namespace conicarr::detail;
@@ -56,7 +57,7 @@ int main()
     bool hasAlwaysThere = alwaysThere[0] == 0;
     const TunnelPathList supported = supportedTunnelPaths();
     for (int i = 0; i < supported.count; ++i) {
-        const TunnelPath* path = supported.path[i];
+        const TunnelPath* path = supported.unit[i];
         paths += path != &scalarPath;
         hasAlwaysThere = hasAlwaysThere || std::strcmp(path->name, alwaysThere) == 0;
     }
@@ -69,5 +70,6 @@ int main()
         std::printf("renderer paths: only the scalar one on this processor, nothing to compare\n");
     const int pathsDiffering = checkEverySupportedPath(print, nullptr);
     const int texturesDiffering = checkTextureCrcs(printTexture, nullptr);
+    reportUnits("renderer path", builtPaths);
     return pathsDiffering == 0 && texturesDiffering == 0 ? 0 : 1;
 }

@@ -65,28 +65,18 @@ TEST(SineCosine, WithinOneUlpOfTheCLibrary)
 }
 
 // Each way of filling the direction table holds sineCosine's bits exactly,
-// in all 2,048 entries: one at a time on every host, four at a time where
-// the processor has AVX2 (the compiler's answer, so that a probe that finds
-// less fails here), and makeDirectionTable, which takes one of them. Every
-// entry starts as a NaN, so one left unwritten differs too.
+// in all 2,048 entries: each fill this processor supports (the compiler's
+// answer, so that a probe that finds less fails here), and
+// makeDirectionTable, which takes one of them. Every entry starts as a NaN,
+// so one left unwritten differs too.
 TEST(SineCosine, EveryDirectionTableHoldsItsValuesBitForBit)
 {
-    struct Fill {
-        const char* name;
-        void (*fill)(DirectionTable&);
-        bool runs;
-    };
-    std::vector<Fill> fills{
-        {"one at a time", fillDirectionTable, true},
-        {"makeDirectionTable", [](DirectionTable& d) { d = makeDirectionTable(); }, true},
-    };
-#if CONIC_BUILDS_AVX2_DIRECTIONS
-    EXPECT_EQ(hasCpuFeatures(cpuAvx2), (expectedCpuFeatures() & cpuAvx2) != 0);
-    fills.push_back({"four at a time", fillDirectionTableAvx2, (expectedCpuFeatures() & cpuAvx2) != 0});
-#endif
-    for (const Fill& f : fills) {
-        if (!f.runs)
-            continue;
+    EXPECT_EQ(supportedListsDiffer(), "");
+    std::vector<DirectionFill> fills{
+        {"makeDirectionTable", [] { return true; }, [](DirectionTable& d) { d = makeDirectionTable(); }}};
+    for (const DirectionFill* fill : expectedDirectionFills())
+        fills.push_back(*fill);
+    for (const DirectionFill& f : fills) {
         SCOPED_TRACE(f.name);
         DirectionTable d;
         d.fill(Direction{std::nan(""), std::nan("")});

@@ -54,12 +54,12 @@ std::vector<std::string> differences(const DirectionTable& directions)
     EXPECT_EQ(supportedListsDiffer(), "");
     std::vector<std::string> found;
     for (const SweepKernel* kernel : supportedKernels()) {
-        for (const InnerCellSolver solver : supportedSolvers()) {
+        for (const InnerCellSolver* solver : supportedSolvers()) {
             static ConicTables tables;
             std::memset(&tables, 0xEE, sizeof tables);
             kernel->sweep(tables, directions, {});
-            stampInnerCells(tables, directions, innerRadius, solver);
-            found.push_back(std::string(kernel->name) + ", " + solverName(solver) + ": " +
+            stampInnerCells(tables, directions, innerRadius, *solver);
+            found.push_back(std::string(kernel->name) + ", " + solver->name + ": " +
                             firstDifference(tables, referenceTables()));
         }
     }

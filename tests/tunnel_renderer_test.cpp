@@ -289,8 +289,8 @@ TEST(TunnelPaths, DrawTunnelTakesTheFastestSupported)
 {
     const TunnelPathList paths = supportedTunnelPaths();
     ASSERT_GE(paths.count, 1);
-    EXPECT_EQ(paths.path[0], &scalarPath);
-    EXPECT_EQ(&bestTunnelPath(), paths.path[paths.count - 1]);
+    EXPECT_EQ(paths.unit[0], &scalarPath);
+    EXPECT_EQ(&bestTunnelPath(), paths.unit[paths.count - 1]);
 }
 
 // A path the processor can run, as the compiler's own probe sees it, is

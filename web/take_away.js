@@ -11,20 +11,23 @@ function cArray(name, table) {
     return `static const unsigned char ${name}[200][320] = {\n${rows.join(',\n')}\n};\n`;
 }
 
-// Two named arrays, [row][column], as a demo embeds its tables.
+// Two named arrays, [row][column], as a demo embeds its tables; conicexport
+// -f c-tables writes the same bytes, which its tests check.
 export function tablesHeader(tables) {
     const angle = tables.subarray(0, 64000);
     const depth = tables.subarray(64000, 128000);
     // Lines joined rather than one template, whose lines the page in one
     // file would trim.
     return [
-        '/* conicarr.h: the conic array of conicarr, built by its page.',
+        '/* conicarr.h: the conic array of conicarr.',
         ' * conicarr_angle[y][x]: the angle of cell (x, y) about the screen\'s centre,',
         ` *   256 steps to the turn; angle CRC-32 ${hex(crc32(angle))}.`,
         ' * conicarr_depth[y][x]: the cell\'s depth, 0 to 198, growing with the log of',
         ` *   its distance from the centre, the tunnel's far end; depth CRC-32 ${hex(crc32(depth))}.`,
         ' * The same bytes as conicarr.arr, which holds the angle table then the depth',
-        ' * table, each 200 rows of 320. */',
+        ' * table, each 200 rows of 320.',
+        ' * The arrays are static: any number of files of a program may include this,',
+        ' * each one that uses them holding its own copy. */',
         '#ifndef CONICARR_TABLES_H',
         '#define CONICARR_TABLES_H',
         '',

@@ -1,4 +1,4 @@
-// makeDirectionTable four directions at a time, for x86 processors with
+// The direction table four directions at a time, for x86 processors with
 // AVX2: each lane takes sineCosine's operations in the same order, the
 // quadrant's swap and signs by blends, so the table holds the same bits.
 
@@ -8,6 +8,7 @@
 
 #include <immintrin.h>
 
+#include "cpu_features.h"
 #include "directions/sine_cosine_kernels.h"
 
 namespace conicarr::detail {
@@ -56,6 +57,9 @@ CONIC_TARGET_AVX2 void fillDirectionTableAvx2(DirectionTable& directions)
         a = _mm256_add_pd(a, _mm256_set1_pd(4.0));
     }
 }
+
+const DirectionFill fourAtATimeDirections{"four at a time", [] { return hasCpuFeatures(cpuAvx2); },
+                                          fillDirectionTableAvx2};
 
 }  // namespace conicarr::detail
 

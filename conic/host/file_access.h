@@ -16,6 +16,13 @@ int openForReading(const char* path);
 long writeSome(int fd, const void* data, std::size_t size);
 long readSome(int fd, void* data, std::size_t size);
 int closeFile(int fd);
+// 0 when the regular file at fd can be written up to size bytes from its
+// start without running out of room: the space is reserved, and the file
+// size limit allows it. Otherwise the errno of what stands in the way, the
+// file's contents and length as they were. A device, a host without
+// reservations, or a file system without them gives 0: the writes then find
+// out as they always did.
+int reserveFile(int fd, std::size_t size);
 // True when both descriptors are open on one regular file: the same device
 // and inode, or on Windows the same volume and file index. A device is never
 // the same file: two writers to /dev/null harm nothing.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,38 @@ long readSome(int fd, void* data, std::size_t size)
 int closeFile(int fd)
 {
     return close(fd);
+}
+
+int reserveFile(int fd, std::size_t size)
+{
+    struct stat before;
+    if (fstat(fd, &before) != 0)
+        return errno;
+    if (!S_ISREG(before.st_mode))
+        return 0;
+    // Checked first: a reservation on a file already this long does not see
+    // the limit, and the writes would then stop at it, in the tables.
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < size)
+        return EFBIG;
+#if defined(_POSIX_ADVISORY_INFO) && _POSIX_ADVISORY_INFO > 0
+    int error = 0;
+    do
+        error = posix_fallocate(fd, 0, static_cast<off_t>(size));
+    while (error == EINTR);
+    // EINVAL is how some systems say the file system reserves nothing.
+    if (error == 0 || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS)
+        return 0;
+    // A reservation that ran out part way may have lengthened the file: it
+    // gets its own length back. The error to report stays the reservation's.
+    struct stat after;
+    if (fstat(fd, &after) == 0 && after.st_size > before.st_size) {
+        [[maybe_unused]] const int cut = ftruncate(fd, before.st_size);
+    }
+    return error;
+#else
+    return 0;
+#endif
 }
 
 bool sameFile(int fd, int other)

@@ -8,13 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-// Without NOMINMAX its min and max macros would break std::min.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
+// NOMINMAX and WIN32_LEAN_AND_MEAN come from the build (conicarr_options).
 #include <windows.h>
 
 namespace conicarr::detail {
@@ -47,6 +41,13 @@ long readSome(int fd, void* data, std::size_t size)
 int closeFile(int fd)
 {
     return _close(fd);
+}
+
+// No file size limit here, and a full disk is a write that falls short, as
+// it always was.
+int reserveFile(int, std::size_t)
+{
+    return 0;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <immintrin.h>
 
+#include "cpu_features.h"
+
 namespace conicarr::detail::inner {
 
 namespace {
@@ -189,5 +191,19 @@ CONIC_TARGET_AVX2 int settleFoursAvx2(const RowCells& row, const DirectionTable&
 }
 
 }  // namespace conicarr::detail::inner
+
+namespace conicarr::detail {
+
+// The step starts at column 1: column 0's cell is wider, and is left to the
+// full search.
+const InnerCellSolver fourAtATimeSolver{"four at a time", [] { return hasCpuFeatures(cpuAvx2); },
+                                        [](const inner::RowCells& row, const DirectionTable& directions,
+                                           const DirectionTable& inverses, bool* settled, inner::Sample* last) {
+                                            return row.first >= 1 ? inner::settleFoursAvx2(row, directions, inverses,
+                                                                                           settled, last)
+                                                                  : row.first;
+                                        }};
+
+}  // namespace conicarr::detail
 
 #endif

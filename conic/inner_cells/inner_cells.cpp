@@ -48,8 +48,8 @@
 #include <cstdint>
 #include <numbers>
 
-#include "cpu_features.h"
 #include "inner_cells/inner_search.h"
+#include "unit_choice.h"
 
 namespace conicarr::detail {
 
@@ -238,27 +238,21 @@ void searchCell(ConicTables& tables, const InnerCell& cell, const DirectionTable
 }
 
 // The inner cells of one row, consecutive and all on one side of the centre
-// column.
-void stampRowCells(ConicTables& tables, const RowCells& row, InnerCellSolver solver, const DirectionTable& directions,
-                   const DirectionTable& inverses)
+// column: those the solver's first step settles, then the rest by the full
+// search.
+void stampRowCells(ConicTables& tables, const RowCells& row, const InnerCellSolver& solver,
+                   const DirectionTable& directions, const DirectionTable& inverses)
 {
-    int x = row.first;
-#if CONIC_BUILDS_FOUR_AT_A_TIME
-    if (solver == InnerCellSolver::fourAtATime && row.first >= 1) {
-        bool settled[maxRowCells];
-        Sample last[maxRowCells];
-        x = settleFoursAvx2(row, directions, inverses, settled, last);
-        for (int i = 0; i < x - row.first; ++i) {
-            const InnerCell cell = rowCell(row, row.first + i);
-            if (settled[i])
-                stampCell(tables, cell, last[i]);
-            else
-                searchCell(tables, cell, directions, inverses);
-        }
+    bool settled[maxRowCells];
+    Sample last[maxRowCells];
+    int x = solver.settleFirst(row, directions, inverses, settled, last);
+    for (int i = 0; i < x - row.first; ++i) {
+        const InnerCell cell = rowCell(row, row.first + i);
+        if (settled[i])
+            stampCell(tables, cell, last[i]);
+        else
+            searchCell(tables, cell, directions, inverses);
     }
-#else
-    (void)solver;
-#endif
     for (; x <= row.last; ++x)
         searchCell(tables, rowCell(row, x), directions, inverses);
 }
@@ -301,18 +295,20 @@ bool isInnerCell(int x, int y, double radius)
     return nearestDistanceSquared(innerCell(x, y)) < reachSquared(radius);
 }
 
-bool solverSupported(InnerCellSolver solver)
-{
-#if CONIC_BUILDS_FOUR_AT_A_TIME
-    return solver == InnerCellSolver::oneAtATime || hasCpuFeatures(cpuAvx2);
-#else
-    return solver == InnerCellSolver::oneAtATime;
-#endif
-}
+const InnerCellSolver oneAtATimeSolver{"one at a time", [] { return true; },
+                                       [](const inner::RowCells& row, const DirectionTable&, const DirectionTable&,
+                                          bool*, inner::Sample*) { return row.first; }};
 
-InnerCellSolver bestInnerCellSolver()
+const InnerCellSolver* const builtSolvers[builtSolverCount] = {
+    &oneAtATimeSolver,
+#if CONIC_BUILDS_FOUR_AT_A_TIME
+    &fourAtATimeSolver,
+#endif
+};
+
+const InnerCellSolver& bestInnerCellSolver()
 {
-    return solverSupported(InnerCellSolver::fourAtATime) ? InnerCellSolver::fourAtATime : InnerCellSolver::oneAtATime;
+    return lastSupported(builtSolvers);
 }
 
 namespace inner {
@@ -327,7 +323,8 @@ DirectionTable inverseDirections(const DirectionTable& directions)
 
 }  // namespace inner
 
-void stampInnerCells(ConicTables& tables, const DirectionTable& directions, double radius, InnerCellSolver solver)
+void stampInnerCells(ConicTables& tables, const DirectionTable& directions, double radius,
+                     const InnerCellSolver& solver)
 {
     using namespace inner;
     const DirectionTable inverses = inverseDirections(directions);

@@ -18,9 +18,9 @@ int checkEverySupportedPair(const ConicTables& reference, void (*outcome)(const 
 {
     int failing = 0;
     for (const SweepKernel* kernel : supportedKernels()) {
-        for (const InnerCellSolver solver : supportedSolvers()) {
+        for (const InnerCellSolver* solver : supportedSolvers()) {
             std::memset(&built, 0xEE, sizeof built);
-            buildTables(*kernel, solver, built);
+            buildTables(*kernel, *solver, built);
             PairOutcome result{kernel, solver, 0, -1, -1};
             for (std::size_t i = 0; i < tableCells; ++i) {
                 if (built.angle[i] == reference.angle[i] && built.depth[i] == reference.depth[i])

@@ -14,7 +14,7 @@ namespace conicarr::detail {
 // reference in either table, and the first (lowest index) that does.
 struct PairOutcome {
     const SweepKernel* kernel;
-    InnerCellSolver solver;
+    const InnerCellSolver* solver;
     int differing;
     int firstX, firstY;  // -1 when none differs
 };

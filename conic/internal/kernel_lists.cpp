@@ -4,25 +4,17 @@ namespace conicarr::detail {
 
 KernelList supportedKernels()
 {
-    KernelList list{{}, 0};
-    for (const SweepKernel* kernel : builtKernels)
-        if (kernel->supported())
-            list.kernel[list.count++] = kernel;
-    return list;
+    return supportedUnits(builtKernels);
 }
 
 SolverList supportedSolvers()
 {
-    SolverList list{{}, 0};
-    for (InnerCellSolver solver : {InnerCellSolver::oneAtATime, InnerCellSolver::fourAtATime})
-        if (solverSupported(solver))
-            list.solver[list.count++] = solver;
-    return list;
+    return supportedUnits(builtSolvers);
 }
 
-const char* solverName(InnerCellSolver solver)
+DirectionFillList supportedDirectionFills()
 {
-    return solver == InnerCellSolver::fourAtATime ? "four at a time" : "one at a time";
+    return supportedUnits(builtDirectionFills);
 }
 
 }  // namespace conicarr::detail

@@ -4,11 +4,7 @@ namespace conicarr::detail {
 
 TunnelPathList supportedTunnelPaths()
 {
-    TunnelPathList list{{}, 0};
-    for (const TunnelPath* path : builtPaths)
-        if (path->supported())
-            list.path[list.count++] = path;
-    return list;
+    return supportedUnits(builtPaths);
 }
 
 }  // namespace conicarr::detail

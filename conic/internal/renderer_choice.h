@@ -5,16 +5,12 @@
 
 #include "renderer/draw_frame.h"
 #include "renderer/path_registry.h"
+#include "unit_choice.h"
 
 namespace conicarr::detail {
 
 // The scalar path first, the fastest last.
-struct TunnelPathList {
-    const TunnelPath* path[builtPathCount];
-    int count;
-    const TunnelPath* const* begin() const { return path; }
-    const TunnelPath* const* end() const { return path + count; }
-};
+using TunnelPathList = SupportedUnits<TunnelPath, builtPathCount>;
 TunnelPathList supportedTunnelPaths();
 
 }  // namespace conicarr::detail

@@ -1,5 +1,7 @@
 #include "kernels/kernel_registry.h"
 
+#include "unit_choice.h"
+
 namespace conicarr::detail {
 
 const SweepKernel* const builtKernels[builtKernelCount] = {
@@ -23,10 +25,7 @@ const SweepKernel* const builtKernels[builtKernelCount] = {
 
 const SweepKernel& bestSweepKernel()
 {
-    for (int i = builtKernelCount - 1; i > 0; --i)
-        if (builtKernels[i]->supported())
-            return *builtKernels[i];
-    return portableKernel;
+    return lastSupported(builtKernels);
 }
 
 }  // namespace conicarr::detail

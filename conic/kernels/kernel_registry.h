@@ -32,7 +32,8 @@ inline constexpr int builtKernelCount = 1 + CONIC_BUILDS_SSE41 + CONIC_BUILDS_AV
                                         CONIC_BUILDS_NEON + CONIC_BUILDS_WASM_SIMD;
 extern const SweepKernel* const builtKernels[builtKernelCount];
 
-// The fastest kernel this processor supports; buildConicTables uses it.
+// The fastest kernel this processor supports, the last supported of
+// builtKernels (unit_choice.h); buildConicTables uses it.
 const SweepKernel& bestSweepKernel();
 
 }  // namespace conicarr::detail

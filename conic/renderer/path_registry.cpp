@@ -1,5 +1,7 @@
 #include "renderer/path_registry.h"
 
+#include "unit_choice.h"
+
 namespace conicarr::detail {
 
 const TunnelPath* const builtPaths[builtPathCount] = {
@@ -20,10 +22,7 @@ const TunnelPath* const builtPaths[builtPathCount] = {
 
 const TunnelPath& bestTunnelPath()
 {
-    for (int i = builtPathCount - 1; i > 0; --i)
-        if (builtPaths[i]->supported())
-            return *builtPaths[i];
-    return scalarPath;
+    return lastSupported(builtPaths);
 }
 
 }  // namespace conicarr::detail

@@ -209,7 +209,7 @@ library_compiles() {
 }
 rm -rf "$work/build-pic-off"
 cmake -S "$source_dir" -B "$work/build-pic-off" "${nopie[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-    -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -DCONICARR_TESTS=OFF -DCONICARR_BENCH=OFF -DCONICARR_VIEW=OFF \
+    -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -DCONICARR_TESTS=OFF -DCONICARR_BENCH=OFF -DCONICARR_VIEW=OFF -DCONICARR_EXPORT=OFF \
     >"$work/build-pic-off.log"
 compiles=$(library_compiles "$work/build-pic-off")
 ! echo "$compiles" | grep -q -- ' -fPIC ' || fail "the library is compiled -fPIC under CMAKE_POSITION_INDEPENDENT_CODE=OFF"
@@ -219,7 +219,7 @@ for kind in static shared; do
     [ "$kind" = shared ] && shared=ON
     rm -rf "$work/build-$kind" "$work/install-$kind"
     cmake -S "$source_dir" -B "$work/build-$kind" "${nopie[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-        -DBUILD_SHARED_LIBS=$shared -DCONICARR_TESTS=OFF -DCONICARR_BENCH=OFF -DCONICARR_VIEW=OFF \
+        -DBUILD_SHARED_LIBS=$shared -DCONICARR_TESTS=OFF -DCONICARR_BENCH=OFF -DCONICARR_VIEW=OFF -DCONICARR_EXPORT=OFF \
         >"$work/build-$kind.log"
     compiles=$(library_compiles "$work/build-$kind")
     without=$(echo "$compiles" | grep -v -- ' -fPIC ' || true)

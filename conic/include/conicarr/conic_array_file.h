@@ -78,7 +78,8 @@ private:
 // reading and writing in binary mode, creating it empty (0644 less the umask)
 // when missing and never truncating it. Fails, creating nothing, for any
 // other reason: the stream then comes back with that errno in status(), or
-// pipeOrSocket for a FIFO or socket, refused without waiting for a peer.
+// pipeOrSocket for a FIFO or socket, refused without waiting for a peer. A
+// null path is refused with EINVAL before any system call.
 CONICARR_API ArrayFileStream openConicArray(const char* path = conicArrayName);
 
 // True when descriptor is open on the very regular file the stream holds
@@ -93,14 +94,35 @@ CONICARR_API bool holdsSameFile(const ArrayFileStream& stream, int descriptor);
 // Writes the angle table, then the depth table, each as one 64,000-byte
 // block, then closes the stream whatever its state. Returns ok() when the
 // file was open, both blocks went out whole and the close succeeded;
-// otherwise the first failure (the open's own, a write's, the close's). A
-// stream moved from or already saved writes nothing and returns
-// streamNotOpen. Afterwards the stream holds no file.
+// otherwise the first failure (the open's own, the reservation's, a
+// write's, the close's). A stream moved from or already saved writes
+// nothing and returns streamNotOpen. Afterwards the stream holds no file.
+//
+// Before the first byte goes out, a regular file is made sure of its
+// 128,000 bytes: RLIMIT_FSIZE short of them fails the save with EFBIG, and
+// the room is reserved (posix_fallocate), so that a full disk fails it with
+// ENOSPC. Either way no old byte changes and the file keeps its length.
+// Where the file system reserves nothing (EOPNOTSUPP), or the host has no
+// reservation (Windows), the writes find out as they always did.
+//
+// The save leaves the signal mask alone. A signal that ends the process
+// between the two blocks leaves the new angle table with the old depth
+// table; a caller that wants the old tables or the new ones, never a mix,
+// holds the signals that would end it around the call, as conicarr does:
+//
+//   sigset_t stop, before;
+//   sigemptyset(&stop);
+//   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+//       sigaddset(&stop, sig);
+//   pthread_sigmask(SIG_BLOCK, &stop, &before);
+//   const ArrayFileStatus saved = saveConicArray(stream, tables);
+//   pthread_sigmask(SIG_SETMASK, &before, nullptr);  // held ones act here
 CONICARR_API ArrayFileStatus saveConicArray(ArrayFileStream& stream, const ConicTables& tables);
 
 // Reads the tables from the first 128,000 bytes of the file at path; a longer
 // file's tail is not read. Returns ok(), the errno of a file that could not
-// be read, or shortFile with the file's size.
+// be read, or shortFile with the file's size; EINVAL for a null path,
+// refused before any system call. The tables change only on ok().
 CONICARR_API ArrayFileStatus loadConicArray(const char* path, ConicTables& tables);
 
 // loadConicArray from a descriptor already open for reading, standard input
@@ -110,7 +132,9 @@ CONICARR_API ArrayFileStatus readConicArray(int descriptor, ConicTables& tables)
 
 // loadConicArray from the size bytes at data, a file already in memory: the
 // first 128,000 are the tables and the rest is not read; fewer give
-// shortFile with size, and the tables are left as they were.
+// shortFile with size, and the tables are left as they were. A null data
+// with a size other than 0 is refused with EINVAL, the tables untouched; a
+// null with 0, an empty span's, is a short file of 0 bytes.
 CONICARR_API ArrayFileStatus loadConicArrayFromMemory(const void* data, std::size_t size, ConicTables& tables);
 #if defined(__cpp_lib_span)
 inline ArrayFileStatus loadConicArrayFromMemory(std::span<const std::uint8_t> bytes, ConicTables& tables)

@@ -2,10 +2,9 @@
 // samples along each, the last sample to reach a cell giving its values.
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <memory>
 #include <type_traits>
-#include <utility>
 
 #include <conicarr/conic_export.h>
 #include <conicarr/conic_tables.h>
@@ -37,32 +36,96 @@ inline constexpr bool takesDirection =
     std::is_invocable_v<Report&, int> &&
     !std::is_same_v<std::remove_cv_t<std::remove_reference_t<Report>>, DirectionDone>;
 
-// The type a callable takes the direction as, where it names one (a
-// function, or a class with one call operator): the direction is converted
-// to it explicitly, so that a callable taking std::size_t, say, meets no
-// implicit conversion of the int. A template call operator takes the int.
+// The one parameter of a function type or of a call operator's member
+// pointer, where there is one to name.
 template <typename Signature>
-struct ParameterOf {
-    using type = int;
+struct OneParameter {
 };
 template <typename Result, typename Parameter>
-struct ParameterOf<std::function<Result(Parameter)>> {
-    using type = std::remove_cv_t<std::remove_reference_t<Parameter>>;
+struct OneParameter<Result(Parameter)> {
+    using type = Parameter;
 };
+template <typename Result, typename Parameter>
+struct OneParameter<Result(Parameter) noexcept> {
+    using type = Parameter;
+};
+template <typename Result, typename Class, typename Parameter>
+struct OneParameter<Result (Class::*)(Parameter)> {
+    using type = Parameter;
+};
+template <typename Result, typename Class, typename Parameter>
+struct OneParameter<Result (Class::*)(Parameter) noexcept> {
+    using type = Parameter;
+};
+template <typename Result, typename Class, typename Parameter>
+struct OneParameter<Result (Class::*)(Parameter) const> {
+    using type = Parameter;
+};
+template <typename Result, typename Class, typename Parameter>
+struct OneParameter<Result (Class::*)(Parameter) const noexcept> {
+    using type = Parameter;
+};
+template <typename Result, typename Class, typename Parameter>
+struct OneParameter<Result (Class::*)(Parameter)&> {
+    using type = Parameter;
+};
+template <typename Result, typename Class, typename Parameter>
+struct OneParameter<Result (Class::*)(Parameter)& noexcept> {
+    using type = Parameter;
+};
+template <typename Result, typename Class, typename Parameter>
+struct OneParameter<Result (Class::*)(Parameter) const&> {
+    using type = Parameter;
+};
+template <typename Result, typename Class, typename Parameter>
+struct OneParameter<Result (Class::*)(Parameter) const& noexcept> {
+    using type = Parameter;
+};
+
+// What a callable is called as: a function's own type, a pointer's
+// function, or the member pointer of a class's one call operator. A
+// template or overloaded call operator has none, and the class itself
+// stands there, naming no parameter.
 template <typename Report, typename = void>
+struct CallSignature {
+    using type = std::remove_pointer_t<Report>;
+};
+template <typename Report>
+struct CallSignature<Report, std::void_t<decltype(&Report::operator())>> {
+    using type = decltype(&Report::operator());
+};
+
+// The type a callable takes the direction as, where it names one: the
+// direction is converted to it explicitly, so that a callable taking
+// std::size_t, say, meets no implicit conversion of the int. A template
+// call operator takes the int.
+template <typename Signature, typename = void>
 struct DirectionType {
     using type = int;
 };
-template <typename Report>
-struct DirectionType<Report, std::void_t<decltype(std::function{std::declval<Report&>()})>> {
-    using Named = typename ParameterOf<decltype(std::function{std::declval<Report&>()})>::type;
+template <typename Signature>
+struct DirectionType<Signature, std::void_t<typename OneParameter<Signature>::type>> {
+    using Named = std::remove_cv_t<std::remove_reference_t<typename OneParameter<Signature>::type>>;
     using type = std::conditional_t<std::is_arithmetic_v<Named>, Named, int>;
 };
+
+// False for an empty std::function, a null pointer, or any callable that
+// tests false; a function always tests true.
+template <typename Report>
+bool testsFalse(Report& report)
+{
+    if constexpr (!std::is_function_v<Report> && std::is_constructible_v<bool, Report&>)
+        return !static_cast<bool>(report);
+    else
+        return false;
+}
 
 template <typename Report>
 void callWithDirection(Report& report, int direction)
 {
-    report(static_cast<typename DirectionType<Report>::type>(direction));
+    using Signature = typename CallSignature<std::remove_cv_t<Report>>::type;
+    if (!testsFalse(report))
+        report(static_cast<typename DirectionType<Signature>::type>(direction));
 }
 
 }  // namespace detail
@@ -72,6 +135,11 @@ void callWithDirection(Report& report, int direction)
 // it, so it is only as good as the callable's own life. A temporary is
 // refused, since it would be gone before the DirectionDone is used: pass it
 // to buildConicTables itself, which keeps it for the call.
+//
+// The callable is tested before each call, as `if (report)` would test it:
+// one that tests false then (an empty std::function, a null pointer, any
+// class whose bool says so) is not called, and that direction goes
+// unreported.
 //
 // The callable must not throw: its call is noexcept, so an exception ends
 // the program through std::terminate (the library has no exceptions to
@@ -86,10 +154,6 @@ DirectionDone reportTo(Report& report)
                              },
                              reinterpret_cast<void*>(&report)};
     } else {
-        if constexpr (std::is_pointer_v<Report>) {
-            if (report == nullptr)
-                return DirectionDone{};
-        }
         using Callable = std::remove_const_t<Report>;
         return DirectionDone{[](void* context, int direction) noexcept {
                                  detail::callWithDirection(*static_cast<Report*>(context), direction);
@@ -102,7 +166,9 @@ DirectionDone reportTo(const Report&& report) = delete;
 
 // buildConicTables reporting to any callable taking the direction (a lambda,
 // a function object, a function or a pointer to one), which lives for the
-// call however it is written. The callable must not throw (see reportTo).
+// call however it is written. One that tests false, an empty std::function
+// or a null pointer, reports nothing (see reportTo). The callable must not
+// throw.
 template <typename Report, std::enable_if_t<detail::takesDirection<Report>, int> = 0>
 void buildConicTables(ConicTables& tables, Report&& report)
 {
