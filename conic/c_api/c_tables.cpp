@@ -1,6 +1,7 @@
 // The C interface to the tables: building them, loading and saving the
-// array file, and the text of an error. A null pointer the C++ functions
-// would take as a reference is refused here, with EINVAL.
+// array file, and the text of an error. A null tables, which the C++
+// functions take as a reference, is refused here with EINVAL; a null path
+// or data the C++ functions refuse themselves, with the same.
 #include <conicarr/conic_array_file.h>
 #include <conicarr/conic_generator.h>
 #include <conicarr/conicarr_c.h>
@@ -52,21 +53,21 @@ int conicarrBuildTables(ConicarrTables* tables, ConicarrProgress progress, void*
 
 ConicarrStatus conicarrLoad(const char* path, ConicarrTables* tables) noexcept
 {
-    if (path == nullptr || tables == nullptr)
+    if (tables == nullptr)
         return refused();
     return asStatus(conicarr::loadConicArray(path, asTables(*tables)));
 }
 
 ConicarrStatus conicarrLoadFromMemory(const void* data, size_t size, ConicarrTables* tables) noexcept
 {
-    if ((data == nullptr && size != 0) || tables == nullptr)
+    if (tables == nullptr)
         return refused();
     return asStatus(conicarr::loadConicArrayFromMemory(data, size, asTables(*tables)));
 }
 
 ConicarrStatus conicarrSave(const char* path, const ConicarrTables* tables) noexcept
 {
-    if (path == nullptr || tables == nullptr)
+    if (tables == nullptr)
         return refused();
     conicarr::ArrayFileStream stream = conicarr::openConicArray(path);
     return asStatus(conicarr::saveConicArray(stream, asTables(*tables)));

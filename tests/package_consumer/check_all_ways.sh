@@ -109,19 +109,18 @@ exports_none_of_conicarr() {
     echo "$1 exports none of conicarr's names"
 }
 
-# same_frame DIR PROGRAM...: each program, the C interface's consumer, runs
-# in DIR and draws the frame conic_consumer drew through the C++ call.
+# same_frame DIR COMMAND...: the command, a consumer of the C interface,
+# runs in DIR, succeeds and draws the frame conic_consumer drew there
+# through the C++ call.
 same_frame() {
-    local dir=$1 program frame theirs
+    local dir=$1 frame theirs
     shift
     frame=$(cd "$dir" && env -u LD_LIBRARY_PATH ./conic_consumer | sed -n 's/^frame //p')
     [ -n "$frame" ] || fail "$dir/conic_consumer printed no frame"
-    for program in "$@"; do
-        theirs=$(cd "$dir" && env -u LD_LIBRARY_PATH "./$program") || fail "$dir/$program failed"
-        echo "$program: $(echo "$theirs" | tr '\n' ' ')"
-        [ "$(echo "$theirs" | sed -n 's/^frame //p')" = "$frame" ] ||
-            fail "$dir/$program drew frame $(echo "$theirs" | sed -n 's/^frame //p'), the C++ call $frame"
-    done
+    theirs=$(cd "$dir" && env -u LD_LIBRARY_PATH "$@") || fail "$dir: $* failed"
+    echo "${1##*/}: $(echo "$theirs" | tr '\n' ' ')"
+    [ "$(echo "$theirs" | sed -n 's/^frame //p')" = "$frame" ] ||
+        fail "$dir: $* drew frame $(echo "$theirs" | sed -n 's/^frame //p'), the C++ call $frame"
 }
 
 # consume NAME WAY [cmake args...]: configures the consumer in WORK/NAME
@@ -189,7 +188,8 @@ consume() {
         [ -z "$built" ] || fail "$name: linking the library built more of conicarr:"$'\n'"$built"
     fi
     (cd "$dir" && ./conic_consumer && ./plugin_user)
-    same_frame "$dir" c_consumer c_consumer_as_cxx
+    same_frame "$dir" ./c_consumer
+    same_frame "$dir" ./c_consumer_as_cxx
     exports_none_of_conicarr "$dir/libplugin.so"
 }
 
@@ -320,7 +320,11 @@ for kind in static shared; do
         # shellcheck disable=SC2046,SC2086
         $cxx -x c++ -std=c++17 -pedantic -Wall -Wextra -Werror $flags "$consumer_dir/c_consumer.c" -x none \
             $(pkg-config --cflags --libs conicarr) -lz -o "$dir/c_consumer_as_cxx"
-        same_frame "$dir" c_consumer c_consumer_as_cxx
+        same_frame "$dir" ./c_consumer
+        same_frame "$dir" ./c_consumer_as_cxx
         exports_none_of_conicarr "$dir/libplugin.so"
     done
 done
+
+# Python, through ctypes, loading the installed shared library.
+same_frame "$work/pkg-shared-g++" python3 "$consumer_dir/c_consumer.py" "$libdir_shared/$soname"
