@@ -233,7 +233,17 @@ std::vector<std::uint8_t> bytes(std::size_t count, unsigned seed)
     return b;
 }
 
-const ConicarrView cView{7, -3, 2};
+// The view, each field set by its name, as a C caller sets it: taken
+// across for bits in the wrong order, it would draw another frame.
+ConicarrView namedView(int turn, int move, int rowsPerDepth)
+{
+    ConicarrView view{};
+    view.turn = turn;
+    view.move = move;
+    view.rowsPerDepth = rowsPerDepth;
+    return view;
+}
+const ConicarrView cView = namedView(7, -3, 2);
 const TunnelView cppView{7, -3, 2};
 
 TEST(CInterface, DrawsEachFormAsDrawTunnelDoes)

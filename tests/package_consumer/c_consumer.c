@@ -54,7 +54,10 @@ int main(void)
         return failed("c_consumer.arr", status.error, status.size);
 
     // The frame main.cpp draws through the C++ call.
-    const ConicarrView view = {40, -17, 2};
+    ConicarrView view;
+    view.turn = 40;
+    view.move = -17;
+    view.rowsPerDepth = 2;
     const int scale = 2;
     const ptrdiff_t pitch = CONICARR_SCREEN_COLUMNS * scale * (ptrdiff_t)sizeof frame[0];
     int error = conicarrMakeTexture(CONICARR_PLASMA, texture);

@@ -61,7 +61,7 @@ def main():
     texture = (ctypes.c_uint32 * (256 * 256))()
     fog = (ctypes.c_uint8 * 256)()
     frame = (ctypes.c_uint32 * (640 * 400))()
-    view = View(40, -17, 2)
+    view = View(turn=40, move=-17, rowsPerDepth=2)
     pitch = 640 * 4
     error = lib.conicarrMakeTexture(PLASMA, texture) or lib.conicarrMakeFogShades(fog) or \
         lib.conicarrDrawTunnelFogged32(ctypes.byref(tables), texture, fog, view, 2, frame, pitch)
