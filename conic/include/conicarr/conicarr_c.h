@@ -1,7 +1,7 @@
 // The library from C, and from anything that calls C: the same tables,
 // files, frames, textures and shades as the C++ headers, through plain
 // structs, enums and functions. C11 or later, or C++; every function is the
-// C++ function of the same job underneath, and none throws or allocates.
+// C++ function of the same job underneath, and none throws.
 //
 // Errors come back as values. A function that can fail returns 0 for done
 // or an error: the system's errno of a file that could not be opened, read
@@ -73,7 +73,8 @@ CONICARR_API int conicarrBuildTables(ConicarrTables* tables, ConicarrProgress pr
                                      void* context) CONICARR_C_NOEXCEPT;
 
 // Reads the tables from the first 128,000 bytes of the file at path (a
-// longer file's tail is not read); the tables change only on success.
+// longer file's tail is not read) into a buffer of its own, freed before it
+// returns (ENOMEM when there is none); the tables change only on success.
 CONICARR_API ConicarrStatus conicarrLoad(const char* path, ConicarrTables* tables) CONICARR_C_NOEXCEPT;
 
 // The same from the size bytes at data, a file already in memory: fewer
@@ -84,8 +85,10 @@ CONICARR_API ConicarrStatus conicarrLoadFromMemory(const void* data, size_t size
 
 // Saves the tables to the file at path: the angle table, then the depth
 // table, into the file opened for update, created 0644 less the umask when
-// missing and never truncated first. error is the first failure: the
-// open's, a write's, the close's.
+// missing and never truncated first, its 128,000 bytes reserved before the
+// first is written (ENOSPC or EFBIG then, the old file untouched). error is
+// the first failure: the open's, the reservation's, a write's, the close's.
+// The signal mask is left alone, as <conicarr/conic_array_file.h> says.
 CONICARR_API ConicarrStatus conicarrSave(const char* path, const ConicarrTables* tables) CONICARR_C_NOEXCEPT;
 
 // Where a frame looks into the texture; only the low 8 bits of each field
