@@ -17,6 +17,7 @@
 #include <stdint.h>
 
 #include <conicarr/conic_export.h>
+#include <conicarr/conic_version.h>  // CONICARR_VERSION_MAJOR, _MINOR, _PATCH
 
 #ifdef __cplusplus
 #define CONICARR_C_NOEXCEPT noexcept
