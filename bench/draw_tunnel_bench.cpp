@@ -5,10 +5,15 @@
 // BM_drawTunnelFogged beside BM_drawTunnelMemset and BM_drawTunnel8Memset),
 // and each renderer path this processor supports in each form
 // (BM_drawTunnelPath/PATH/FORM/SCALE), which the summary compares with
-// the scalar path.
+// the scalar path. Then the shaped and sized frames, 32-bit, per pixel
+// against the frames they are measured by: BM_drawTunnelSized/W/H/REPEATS/
+// TWIST, column and row factors apart against the square factor, a twist
+// and repeats against none, and stretched sizes against the whole-factor
+// frame of the same width.
 
 #include "draw_tunnel_bench.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -74,13 +79,13 @@ const char* formName(Form form)
     return "";
 }
 
-// Frames of the form at the scale, drawn by draw(view, pixels, pitch) or,
-// with none, memset.
+// Frames of the form and size, drawn by draw(view, pixels, pitch, bytes)
+// or, with none, memset.
 template <typename Pixel, typename Draw>
-void frames(benchmark::State& state, int scale, Draw draw)
+void frames(benchmark::State& state, FrameSize size, Draw draw)
 {
-    const std::ptrdiff_t stride = screenColumns * scale;
-    std::vector<Pixel> pixels(static_cast<std::size_t>(stride) * screenRows * static_cast<std::size_t>(scale));
+    const std::ptrdiff_t stride = size.width;
+    std::vector<Pixel> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(size.height));
     const RowPitch pitch{stride * static_cast<std::ptrdiff_t>(sizeof(Pixel))};
     TunnelView view{0, 0, 4};
     for (auto _ : state) {
@@ -100,30 +105,33 @@ void drawWith(benchmark::State& state, const TunnelPath* path, Form form)
     const ConicTables& tables = realTables();
     const Textures& t = textures();
     const int scale = static_cast<int>(state.range(0));
+    const FrameSize square = frameSizeOf(FrameFactors{scale, scale});
     switch (form) {
     case Form::texels32:
-        frames<std::uint32_t>(state, scale, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
-            path ? drawFrameWith(*path, tables, t.texels32.data(), view, FrameScale{scale}, pixels, pitch)
+        frames<std::uint32_t>(state, square, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
+            path ? drawFrameWith(*path, texels32Form, tables, t.texels32.data(), nullptr, view, FrameScale{scale},
+                                 pixels, pitch)
                  : drawTunnel(tables, t.texels32.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;
     case Form::texels8:
-        frames<std::uint8_t>(state, scale, [&](const TunnelView& view, std::uint8_t* pixels, RowPitch pitch, auto) {
-            path ? drawFrameWith(*path, tables, t.texels8.data(), view, FrameScale{scale}, pixels, pitch)
+        frames<std::uint8_t>(state, square, [&](const TunnelView& view, std::uint8_t* pixels, RowPitch pitch, auto) {
+            path ? drawFrameWith(*path, texels8Form, tables, t.texels8.data(), nullptr, view, FrameScale{scale}, pixels,
+                                 pitch)
                  : drawTunnel(tables, t.texels8.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;
     case Form::shaded8:
-        frames<std::uint8_t>(state, scale, [&](const TunnelView& view, std::uint8_t* pixels, RowPitch pitch, auto) {
-            path ? drawFrameWith(*path, tables, t.texels8.data(), t.shades.data(), view, FrameScale{scale}, pixels,
-                                 pitch)
+        frames<std::uint8_t>(state, square, [&](const TunnelView& view, std::uint8_t* pixels, RowPitch pitch, auto) {
+            path ? drawFrameWith(*path, shaded8Form, tables, t.texels8.data(), t.shades.data(), view, FrameScale{scale},
+                                 pixels, pitch)
                  : drawTunnel(tables, t.texels8.data(), t.shades.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;
     case Form::fogged32:
-        frames<std::uint32_t>(state, scale, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
-            path ? drawFrameWith(*path, tables, t.texels32.data(), t.shadeOfDepth.data(), view, FrameScale{scale},
-                                 pixels, pitch)
+        frames<std::uint32_t>(state, square, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
+            path ? drawFrameWith(*path, fogged32Form, tables, t.texels32.data(), t.shadeOfDepth.data(), view,
+                                 FrameScale{scale}, pixels, pitch)
                  : drawTunnel(tables, t.texels32.data(), t.shadeOfDepth.data(), view, FrameScale{scale}, pixels, pitch);
         });
         break;
@@ -133,7 +141,8 @@ void drawWith(benchmark::State& state, const TunnelPath* path, Form form)
 template <typename Pixel>
 void BM_memset(benchmark::State& state)
 {
-    frames<Pixel>(state, static_cast<int>(state.range(0)),
+    const int scale = static_cast<int>(state.range(0));
+    frames<Pixel>(state, frameSizeOf(FrameFactors{scale, scale}),
                   [](const TunnelView& view, Pixel* pixels, RowPitch, std::size_t bytes) {
                       std::memset(pixels, view.turn, bytes);
                   });
@@ -162,9 +171,53 @@ void frameRuns(benchmark::internal::Benchmark* b)
     b->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(9)->ReportAggregatesOnly(true);
 }
 
+// A 32-bit frame of any size and shape through drawTunnel, the view moving
+// as in the frames above.
+void BM_drawTunnelSized(benchmark::State& state)
+{
+    const ConicTables& tables = realTables();
+    const Textures& t = textures();
+    const FrameSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    const TunnelShape shape{static_cast<int>(state.range(2)), static_cast<int>(state.range(3))};
+    frames<std::uint32_t>(state, size, [&](const TunnelView& view, std::uint32_t* pixels, RowPitch pitch, auto) {
+        drawTunnel(tables, t.texels32.data(), view, shape, size, pixels, pitch);
+    });
+}
+
+// Each frame that is measured against another, and that other.
+struct SizedPair {
+    const char* label;
+    std::int64_t width, height, repeats, twist;
+    std::int64_t byWidth, byHeight, byRepeats, byTwist;
+};
+const SizedPair sizedPairs[] = {
+    {"columns 4, rows 5, against 4 x 4", 1280, 1000, 1, 0, 1280, 800, 1, 0},
+    {"columns 5, rows 6 (the crt pixel), against 5 x 5", 1600, 1200, 1, 0, 1600, 1000, 1, 0},
+    {"twist 3 and repeats 2, 320 x 200, against none", 320, 200, 2, 3, 320, 200, 1, 0},
+    {"twist 3 and repeats 2, 1280 x 800, against none", 1280, 800, 2, 3, 1280, 800, 1, 0},
+    {"stretched 1920 x 1080 against 6 x 6", 1920, 1080, 1, 0, 1920, 1200, 1, 0},
+    {"stretched 1280 x 720 against 4 x 4", 1280, 720, 1, 0, 1280, 800, 1, 0},
+    {"stretched 1366 x 768, no whole column factor, against 4 x 4", 1366, 768, 1, 0, 1280, 800, 1, 0},
+};
+
+void sizedRuns(benchmark::internal::Benchmark* b)
+{
+    std::vector<std::vector<std::int64_t>> frames;
+    for (const SizedPair& p : sizedPairs)
+        for (std::vector<std::int64_t> args :
+             {std::vector<std::int64_t>{p.width, p.height, p.repeats, p.twist},
+              std::vector<std::int64_t>{p.byWidth, p.byHeight, p.byRepeats, p.byTwist}})
+            if (std::find(frames.begin(), frames.end(), args) == frames.end()) {
+                frames.push_back(args);
+                b->Args(args);
+            }
+    b->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_drawTunnel)->Apply(frameRuns);
+BENCHMARK(BM_drawTunnelSized)->Apply(sizedRuns);
 BENCHMARK_TEMPLATE(BM_memset, std::uint32_t)->Name("BM_drawTunnelMemset")->Apply(frameRuns);
 BENCHMARK(BM_drawTunnel8)->Apply(frameRuns);
 BENCHMARK_TEMPLATE(BM_memset, std::uint8_t)->Name("BM_drawTunnel8Memset")->Apply(frameRuns);
@@ -187,6 +240,19 @@ void printTunnelSummary(const std::map<std::string, double>& medians)
         const auto found = medians.find(name);
         return found == medians.end() ? 0.0 : found->second;
     };
+    const auto sized = [&](std::int64_t w, std::int64_t h, std::int64_t repeats, std::int64_t twist) {
+        return median("BM_drawTunnelSized/" + std::to_string(w) + "/" + std::to_string(h) + "/" +
+                      std::to_string(repeats) + "/" + std::to_string(twist));
+    };
+    for (const SizedPair& p : sizedPairs) {
+        const double time = sized(p.width, p.height, p.repeats, p.twist);
+        const double by = sized(p.byWidth, p.byHeight, p.byRepeats, p.byTwist);
+        if (time > 0 && by > 0)
+            std::printf("drawTunnel, %s: %.2fx its time per pixel (%.1f us, %.1f us)\n", p.label,
+                        time / static_cast<double>(p.width * p.height) /
+                            (by / static_cast<double>(p.byWidth * p.byHeight)),
+                        time, by);
+    }
     struct Pair {
         const char* label;
         std::string draw, memset;

@@ -19,13 +19,16 @@ namespace {
 void print(const PathOutcome& o, void*)
 {
     if (o.differing == 0)
-        std::printf("renderer path %s, %s: %d frames equal to the scalar path's, scales 1 to 9, %d and %d\n",
-                    o.path->name, o.form, o.frames, checkedScales - 1, checkedScales);
+        std::printf(
+            "renderer path %s, %s: %d frames equal to the scalar path's, square scales 1 to 9, %d and %d, "
+            "factors apart and stretched sizes\n",
+            o.path->name, o.form, o.frames, checkedScales - 1, checkedScales);
     else
         std::printf(
             "renderer path %s, %s: %d of %d frames differ, the first at turn %d, move %d, rowsPerDepth %d, "
-            "scale %d, padding %td, from pixel (%d, %d)\n",
-            o.path->name, o.form, o.differing, o.frames, o.turn, o.move, o.rowsPerDepth, o.scale, o.padding, o.x, o.y);
+            "repeats %d, twist %d, %d x %d, padding %td, from pixel (%d, %d)\n",
+            o.path->name, o.form, o.differing, o.frames, o.turn, o.move, o.rowsPerDepth, o.repeats, o.twist,
+            o.size.width, o.size.height, o.padding, o.x, o.y);
 }
 
 void printTexture(const TextureOutcome& o, void*)

@@ -1,7 +1,8 @@
 // The renderer check: every renderer path this processor supports against
 // the scalar path, frame for frame, in every pixel form, on tables and
-// textures of every byte value, for views that wrap every way and scales
-// from 1 to past the spread patterns. The gtest and the standalone renderer
+// textures of every byte value, for views and shapes that wrap every way,
+// square scales from 1 to past the spread patterns, column and row factors
+// apart, and stretched sizes. The gtest and the standalone renderer
 // check (which cross builds run under their emulators) both call it. Not
 // part of the shipped library.
 #pragma once
@@ -21,7 +22,8 @@ struct PathOutcome {
     int differing;
     // The first frame that differs and its first pixel that does; x and y
     // are -1 when none does.
-    int turn, move, rowsPerDepth, scale;
+    int turn, move, rowsPerDepth, repeats, twist;
+    FrameSize size;
     std::ptrdiff_t padding;  // pixels past the row in the pitch
     int x, y;
 };

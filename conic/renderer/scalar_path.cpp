@@ -14,7 +14,7 @@ namespace {
 
 std::uint32_t texelIndex(const FrameSource& source, unsigned angle, unsigned depth)
 {
-    return source.rowStart[depth] + ((angle + source.turn) & 255u);
+    return source.rowStart[depth] + ((angle * source.repeats + source.columnStart[depth]) & 255u);
 }
 
 }  // namespace
@@ -105,16 +105,7 @@ void scalarSpread8(const std::uint8_t* cells, int count, const SpreadPlan& plan,
     copyRows(pixels, static_cast<std::size_t>(width), stride, rows);
 }
 
-namespace {
-
-bool supportedAnywhere()
-{
-    return true;
-}
-
-}  // namespace
-
-const TunnelPath scalarPath{"scalar",      supportedAnywhere, scalarTexels32, scalarTexels8,
-                            scalarShaded8, scalarFogged32,    scalarSpread32, scalarSpread8};
+const TunnelPath scalarPath{"scalar",      supportedEverywhere, scalarTexels32, scalarTexels8,
+                            scalarShaded8, scalarFogged32,      scalarSpread32, scalarSpread8};
 
 }  // namespace conicarr::detail

@@ -1,7 +1,8 @@
 // A renderer path: one way of drawing the cells of a cell row into pixels,
 // and of spreading them over the pixels each cell covers at a scale above 1.
 // drawFrameWith (draw_frame.h) does the rest, the same for every path. A
-// new path is a file of its own and a line in path_registry.{h,cpp}.
+// new path is a file of its own and a line in path_registry.{h,cpp}; a
+// vector one writes its operations and takes the rest from vector_path.h.
 #pragma once
 
 #include <cstddef>
@@ -10,22 +11,25 @@
 namespace conicarr::detail {
 
 // What every cell of a frame reads, set once a frame. Only the low 8 bits
-// of turn, move and rowsPerDepth count.
+// of turn, move, rowsPerDepth and twist count.
 struct FrameSource {
     const void* texture;          // 256 x 256 texels of 8 or 32 bits
     const std::uint8_t* shades;   // the shaded form's 256 x 256 shades, the fogged form's 256
     unsigned turn;                // added to every angle
     unsigned move;                // added to every depth row
     unsigned rowsPerDepth;        // texture rows per unit of depth
+    unsigned repeats;             // the texture's times around the tunnel, multiplying every angle
+    unsigned twist;               // texture columns added per unit of depth
+    bool shaped;                  // whether repeats is other than 1 or twist other than 0
     std::uint32_t rowStart[256];  // by depth: where its texture row starts, ((depth * rowsPerDepth + move) & 255) * 256
-    std::uint32_t shadePair[256];  // the fogged form's: by depth, its shade in both 16-bit halves
+    std::uint32_t columnStart[256];  // by depth: turn + depth * twist, added to the angle times repeats
+    std::uint32_t shadePair[256];    // the fogged form's: by depth, its shade in both 16-bit halves
 };
 
 // A run of cells of one row of the tables, count a multiple of 16. Above
 // scale 1 the frame is drawn cellRun cells at a time, the next cell row's
-// run drawn before this one's is spread: 64 took 0.88-0.93x the time of 16
-// at 1280 x 800 and 0.96-0.97x that of whole rows (medians of 15
-// interleaved rounds, pinned, two runs).
+// run drawn before this one's is spread: runs of 64 cells beat runs of 16
+// and whole rows (bench/draw_tunnel_bench.cpp measures it).
 struct CellRun {
     const std::uint8_t* angle;
     const std::uint8_t* depth;
@@ -63,5 +67,11 @@ struct TunnelPath {
     void (*spread8)(const std::uint8_t* cells, int count, const SpreadPlan& plan, std::uint8_t* pixels,
                     std::ptrdiff_t stride, int rows);
 };
+
+// The supported of a path every processor of its target runs.
+inline bool supportedEverywhere()
+{
+    return true;
+}
 
 }  // namespace conicarr::detail
