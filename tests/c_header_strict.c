@@ -45,5 +45,14 @@ int main(void)
     error |= conicarrDrawTunnelFogged32(&tables, texels, fog, view, 1, frame, pitch);
     error |= conicarrDrawTunnel8(&tables, shades, view, 1, frame8, CONICARR_SCREEN_COLUMNS);
     error |= conicarrDrawTunnelShaded8(&tables, shades, shades, view, 1, frame8, CONICARR_SCREEN_COLUMNS);
+    const ConicarrShape shape = {2, 3};
+    const ConicarrFrameFactors factors = {1, 1};
+    const ConicarrFramePlacement placed = conicarrPlaceFrame(400, 300, CONICARR_CRT_PIXELS, CONICARR_FIT);
+    const ConicarrFrameSize size = conicarrFrameSizeOf(factors);
+    error |= conicarrDrawShapedTunnel32(&tables, texels, view, shape, size, frame, pitch);
+    error |= conicarrDrawShapedTunnelFogged32(&tables, texels, fog, view, shape, size, frame, pitch);
+    error |= conicarrDrawShapedTunnel8(&tables, shades, view, shape, placed.size, frame8, placed.size.width);
+    error |= conicarrDrawShapedTunnelShaded8(&tables, shades, shades, view, shape, size, frame8,
+                                             CONICARR_SCREEN_COLUMNS);
     return error | loaded.error | inMemory.error | message.text[0] | (last != 2047);
 }

@@ -199,21 +199,37 @@ TEST(CInterface, RefusesNullPointersAndBadSizes)
     EXPECT_FALSE(fs::exists(path));
 }
 
-// A frame with a margin: the pitch is the frame's row and `padding` pixels
-// more, and every pixel starts as `fill`.
+// A frame of width x height pixels with a margin: the pitch is the frame's
+// row and `padding` pixels more, and every pixel starts as `fill`.
 template <typename Pixel>
 struct Frame {
-    int scale;
+    FrameSize size;
     int padding;
     std::vector<Pixel> pixels;
 
-    Frame(int s, int pad, Pixel fill)
-        : scale(s), padding(pad), pixels(static_cast<std::size_t>(CONICARR_SCREEN_ROWS * s) * width(), fill)
+    Frame(FrameSize s, int pad, Pixel fill)
+        : size(s), padding(pad), pixels(static_cast<std::size_t>(s.height) * width(), fill)
     {
     }
-    std::size_t width() const { return static_cast<std::size_t>(CONICARR_SCREEN_COLUMNS * scale + padding); }
+    std::size_t width() const { return static_cast<std::size_t>(size.width + padding); }
     std::ptrdiff_t pitch() const { return static_cast<std::ptrdiff_t>(width() * sizeof(Pixel)); }
 };
+
+FrameSize scaled(int scale)
+{
+    return FrameSize{CONICARR_SCREEN_COLUMNS * scale, CONICARR_SCREEN_ROWS * scale};
+}
+
+// The C call and the C++ call, each on its own copy of frame: both draw,
+// and the same pixels, margins and all.
+template <typename Pixel, typename CDraw, typename CppDraw>
+void expectSameFrames(const char* form, const Frame<Pixel>& frame, CDraw cDraw, CppDraw cppDraw)
+{
+    Frame<Pixel> c = frame, cpp = frame;
+    ASSERT_EQ(cDraw(c.pixels.data(), c.pitch()), 0) << form;
+    ASSERT_TRUE(cppDraw(cpp.pixels.data(), RowPitch{cpp.pitch()})) << form;
+    EXPECT_EQ(c.pixels, cpp.pixels) << form;
+}
 
 // A texture whose every texel differs from its neighbours, and shades that
 // differ at every depth, so that a turn, move or depth taken for another
@@ -252,38 +268,39 @@ TEST(CInterface, DrawsEachFormAsDrawTunnelDoes)
     const auto t8 = bytes(65536, 1);
     const auto shades = bytes(65536, 2);
     const auto shadeOfDepth = bytes(256, 3);
+    const ConicarrTables* c = &cTables();
     const ConicTables& tables = builtTables();
     for (const int scale : {1, 2, 3}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
-        Frame<std::uint32_t> c32(scale, 3, 0xDEADBEEF), cpp32 = c32;
-        ASSERT_EQ(conicarrDrawTunnel32(&cTables(), t32.data(), cView, scale, c32.pixels.data(), c32.pitch()), 0);
-        ASSERT_TRUE(
-            drawTunnel(tables, t32.data(), cppView, FrameScale{scale}, cpp32.pixels.data(), RowPitch{cpp32.pitch()}));
-        EXPECT_EQ(c32.pixels, cpp32.pixels) << "32-bit";
-
-        c32 = Frame<std::uint32_t>(scale, 1, 0xDEADBEEF);
-        cpp32 = c32;
-        ASSERT_EQ(conicarrDrawTunnelFogged32(&cTables(), t32.data(), shadeOfDepth.data(), cView, scale,
-                                             c32.pixels.data(), c32.pitch()),
-                  0);
-        ASSERT_TRUE(drawTunnel(tables, t32.data(), shadeOfDepth.data(), cppView, FrameScale{scale}, cpp32.pixels.data(),
-                               RowPitch{cpp32.pitch()}));
-        EXPECT_EQ(c32.pixels, cpp32.pixels) << "fogged 32-bit";
-
-        Frame<std::uint8_t> c8(scale, 5, 0xEE), cpp8 = c8;
-        ASSERT_EQ(conicarrDrawTunnel8(&cTables(), t8.data(), cView, scale, c8.pixels.data(), c8.pitch()), 0);
-        ASSERT_TRUE(
-            drawTunnel(tables, t8.data(), cppView, FrameScale{scale}, cpp8.pixels.data(), RowPitch{cpp8.pitch()}));
-        EXPECT_EQ(c8.pixels, cpp8.pixels) << "8-bit";
-
-        c8 = Frame<std::uint8_t>(scale, 2, 0xEE);
-        cpp8 = c8;
-        ASSERT_EQ(conicarrDrawTunnelShaded8(&cTables(), t8.data(), shades.data(), cView, scale, c8.pixels.data(),
-                                            c8.pitch()),
-                  0);
-        ASSERT_TRUE(drawTunnel(tables, t8.data(), shades.data(), cppView, FrameScale{scale}, cpp8.pixels.data(),
-                               RowPitch{cpp8.pitch()}));
-        EXPECT_EQ(c8.pixels, cpp8.pixels) << "shaded 8-bit";
+        const FrameScale s{scale};
+        expectSameFrames(
+            "32-bit", Frame<std::uint32_t>(scaled(scale), 3, 0xDEADBEEF),
+            [&](std::uint32_t* p, std::ptrdiff_t pitch) {
+                return conicarrDrawTunnel32(c, t32.data(), cView, scale, p, pitch);
+            },
+            [&](std::uint32_t* p, RowPitch pitch) { return drawTunnel(tables, t32.data(), cppView, s, p, pitch); });
+        expectSameFrames(
+            "fogged 32-bit", Frame<std::uint32_t>(scaled(scale), 1, 0xDEADBEEF),
+            [&](std::uint32_t* p, std::ptrdiff_t pitch) {
+                return conicarrDrawTunnelFogged32(c, t32.data(), shadeOfDepth.data(), cView, scale, p, pitch);
+            },
+            [&](std::uint32_t* p, RowPitch pitch) {
+                return drawTunnel(tables, t32.data(), shadeOfDepth.data(), cppView, s, p, pitch);
+            });
+        expectSameFrames(
+            "8-bit", Frame<std::uint8_t>(scaled(scale), 5, 0xEE),
+            [&](std::uint8_t* p, std::ptrdiff_t pitch) {
+                return conicarrDrawTunnel8(c, t8.data(), cView, scale, p, pitch);
+            },
+            [&](std::uint8_t* p, RowPitch pitch) { return drawTunnel(tables, t8.data(), cppView, s, p, pitch); });
+        expectSameFrames(
+            "shaded 8-bit", Frame<std::uint8_t>(scaled(scale), 2, 0xEE),
+            [&](std::uint8_t* p, std::ptrdiff_t pitch) {
+                return conicarrDrawTunnelShaded8(c, t8.data(), shades.data(), cView, scale, p, pitch);
+            },
+            [&](std::uint8_t* p, RowPitch pitch) {
+                return drawTunnel(tables, t8.data(), shades.data(), cppView, s, p, pitch);
+            });
     }
 }
 
@@ -292,8 +309,8 @@ TEST(CInterface, DrawsNothingForANullPointerOrAFrameThatDoesNotFit)
     const auto t32 = texture32();
     const auto t8 = bytes(65536, 1);
     const auto shades = bytes(65536, 2);
-    Frame<std::uint32_t> f32(1, 0, 0x12345678);
-    Frame<std::uint8_t> f8(1, 0, 0x12);
+    Frame<std::uint32_t> f32(scaled(1), 0, 0x12345678);
+    Frame<std::uint8_t> f8(scaled(1), 0, 0x12);
     const ConicarrTables* tables = &cTables();
     std::uint32_t* p32 = f32.pixels.data();
     std::uint8_t* p8 = f8.pixels.data();
@@ -337,6 +354,189 @@ TEST(CInterface, DrawsNothingForANullPointerOrAFrameThatDoesNotFit)
         EXPECT_EQ(c.error, EINVAL) << c.what;
     EXPECT_EQ(f32.pixels, std::vector<std::uint32_t>(f32.pixels.size(), 0x12345678)) << "a refused frame was drawn";
     EXPECT_EQ(f8.pixels, std::vector<std::uint8_t>(f8.pixels.size(), 0x12)) << "a refused frame was drawn";
+}
+
+ConicarrShape namedShape(int repeats, int twist)
+{
+    ConicarrShape shape{};
+    shape.repeats = repeats;
+    shape.twist = twist;
+    return shape;
+}
+ConicarrFrameSize namedSize(int width, int height)
+{
+    ConicarrFrameSize size{};
+    size.width = width;
+    size.height = height;
+    return size;
+}
+
+TEST(CInterface, DrawsEachShapedFormAsDrawTunnelDoes)
+{
+    const auto t32 = texture32();
+    const auto t8 = bytes(65536, 1);
+    const auto shades = bytes(65536, 2);
+    const auto shadeOfDepth = bytes(256, 3);
+    const ConicTables& tables = builtTables();
+    struct Case {
+        TunnelShape shape;
+        FrameSize size;
+    };
+    // The plain tunnel at 320 x 200; shaped, at sizes of no whole factor,
+    // one narrower than the screen; at whole factors apart.
+    const Case cases[] = {{{1, 0}, {320, 200}}, {{3, -5}, {400, 250}}, {{16, 7}, {97, 61}}, {{2, 1}, {640, 600}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("repeats " + std::to_string(c.shape.repeats) + ", twist " + std::to_string(c.shape.twist) + ", " +
+                     std::to_string(c.size.width) + " x " + std::to_string(c.size.height));
+        const ConicarrShape shape = namedShape(c.shape.repeats, c.shape.twist);
+        const ConicarrFrameSize size = namedSize(c.size.width, c.size.height);
+        expectSameFrames(
+            "32-bit", Frame<std::uint32_t>(c.size, 3, 0xDEADBEEF),
+            [&](std::uint32_t* p, std::ptrdiff_t pitch) {
+                return conicarrDrawShapedTunnel32(&cTables(), t32.data(), cView, shape, size, p, pitch);
+            },
+            [&](std::uint32_t* p, RowPitch pitch) {
+                return drawTunnel(tables, t32.data(), cppView, c.shape, c.size, p, pitch);
+            });
+        expectSameFrames(
+            "fogged 32-bit", Frame<std::uint32_t>(c.size, 1, 0xDEADBEEF),
+            [&](std::uint32_t* p, std::ptrdiff_t pitch) {
+                return conicarrDrawShapedTunnelFogged32(&cTables(), t32.data(), shadeOfDepth.data(), cView, shape, size,
+                                                        p, pitch);
+            },
+            [&](std::uint32_t* p, RowPitch pitch) {
+                return drawTunnel(tables, t32.data(), shadeOfDepth.data(), cppView, c.shape, c.size, p, pitch);
+            });
+        expectSameFrames(
+            "8-bit", Frame<std::uint8_t>(c.size, 5, 0xEE),
+            [&](std::uint8_t* p, std::ptrdiff_t pitch) {
+                return conicarrDrawShapedTunnel8(&cTables(), t8.data(), cView, shape, size, p, pitch);
+            },
+            [&](std::uint8_t* p, RowPitch pitch) {
+                return drawTunnel(tables, t8.data(), cppView, c.shape, c.size, p, pitch);
+            });
+        expectSameFrames(
+            "shaded 8-bit", Frame<std::uint8_t>(c.size, 2, 0xEE),
+            [&](std::uint8_t* p, std::ptrdiff_t pitch) {
+                return conicarrDrawShapedTunnelShaded8(&cTables(), t8.data(), shades.data(), cView, shape, size, p,
+                                                       pitch);
+            },
+            [&](std::uint8_t* p, RowPitch pitch) {
+                return drawTunnel(tables, t8.data(), shades.data(), cppView, c.shape, c.size, p, pitch);
+            });
+    }
+}
+
+TEST(CInterface, DrawsNoShapedFrameForANullPointerOrABadShapeOrSize)
+{
+    const auto t32 = texture32();
+    const auto t8 = bytes(65536, 1);
+    const auto shades = bytes(65536, 2);
+    Frame<std::uint32_t> f32({100, 50}, 0, 0x12345678);
+    Frame<std::uint8_t> f8({100, 50}, 0, 0x12);
+    const ConicarrTables* tables = &cTables();
+    std::uint32_t* p32 = f32.pixels.data();
+    std::uint8_t* p8 = f8.pixels.data();
+    const std::ptrdiff_t pitch32 = f32.pitch();
+    const std::ptrdiff_t pitch8 = f8.pitch();
+    const ConicarrShape shape = namedShape(2, 3);
+    const ConicarrFrameSize size = namedSize(100, 50);
+    struct Case {
+        const char* what;
+        int error;
+    };
+    const Case cases[] = {
+        {"32, null tables", conicarrDrawShapedTunnel32(nullptr, t32.data(), cView, shape, size, p32, pitch32)},
+        {"32, null texture", conicarrDrawShapedTunnel32(tables, nullptr, cView, shape, size, p32, pitch32)},
+        {"32, null pixels", conicarrDrawShapedTunnel32(tables, t32.data(), cView, shape, size, nullptr, pitch32)},
+        {"32, repeats 0", conicarrDrawShapedTunnel32(tables, t32.data(), cView, namedShape(0, 3), size, p32, pitch32)},
+        {"32, repeats 17",
+         conicarrDrawShapedTunnel32(tables, t32.data(), cView, namedShape(17, 3), size, p32, pitch32)},
+        {"32, a zeroed shape",
+         conicarrDrawShapedTunnel32(tables, t32.data(), cView, ConicarrShape{}, size, p32, pitch32)},
+        {"32, width 0", conicarrDrawShapedTunnel32(tables, t32.data(), cView, shape, namedSize(0, 50), p32, pitch32)},
+        {"32, height 0", conicarrDrawShapedTunnel32(tables, t32.data(), cView, shape, namedSize(100, 0), p32, pitch32)},
+        {"32, width -1", conicarrDrawShapedTunnel32(tables, t32.data(), cView, shape, namedSize(-1, 50), p32, pitch32)},
+        {"32, factors 0", conicarrDrawShapedTunnel32(tables, t32.data(), cView, shape,
+                                                     conicarrFrameSizeOf(ConicarrFrameFactors{0, 1}), p32, pitch32)},
+        {"32, pitch a pixel short",
+         conicarrDrawShapedTunnel32(tables, t32.data(), cView, shape, size, p32, pitch32 - 4)},
+        {"32, pitch not whole pixels",
+         conicarrDrawShapedTunnel32(tables, t32.data(), cView, shape, size, p32, pitch32 + 2)},
+        {"8, null tables", conicarrDrawShapedTunnel8(nullptr, t8.data(), cView, shape, size, p8, pitch8)},
+        {"8, null texture", conicarrDrawShapedTunnel8(tables, nullptr, cView, shape, size, p8, pitch8)},
+        {"8, null pixels", conicarrDrawShapedTunnel8(tables, t8.data(), cView, shape, size, nullptr, pitch8)},
+        {"8, repeats 17", conicarrDrawShapedTunnel8(tables, t8.data(), cView, namedShape(17, 0), size, p8, pitch8)},
+        {"8, pitch short", conicarrDrawShapedTunnel8(tables, t8.data(), cView, shape, size, p8, pitch8 - 1)},
+        {"shaded, null tables",
+         conicarrDrawShapedTunnelShaded8(nullptr, t8.data(), shades.data(), cView, shape, size, p8, pitch8)},
+        {"shaded, null texture",
+         conicarrDrawShapedTunnelShaded8(tables, nullptr, shades.data(), cView, shape, size, p8, pitch8)},
+        {"shaded, null shades",
+         conicarrDrawShapedTunnelShaded8(tables, t8.data(), nullptr, cView, shape, size, p8, pitch8)},
+        {"shaded, null pixels",
+         conicarrDrawShapedTunnelShaded8(tables, t8.data(), shades.data(), cView, shape, size, nullptr, pitch8)},
+        {"shaded, height 0", conicarrDrawShapedTunnelShaded8(tables, t8.data(), shades.data(), cView, shape,
+                                                             namedSize(100, 0), p8, pitch8)},
+        {"fogged, null tables",
+         conicarrDrawShapedTunnelFogged32(nullptr, t32.data(), shades.data(), cView, shape, size, p32, pitch32)},
+        {"fogged, null texture",
+         conicarrDrawShapedTunnelFogged32(tables, nullptr, shades.data(), cView, shape, size, p32, pitch32)},
+        {"fogged, null shades",
+         conicarrDrawShapedTunnelFogged32(tables, t32.data(), nullptr, cView, shape, size, p32, pitch32)},
+        {"fogged, null pixels",
+         conicarrDrawShapedTunnelFogged32(tables, t32.data(), shades.data(), cView, shape, size, nullptr, pitch32)},
+        {"fogged, repeats 0", conicarrDrawShapedTunnelFogged32(tables, t32.data(), shades.data(), cView,
+                                                               namedShape(0, 0), size, p32, pitch32)},
+        {"fogged, pitch not whole pixels",
+         conicarrDrawShapedTunnelFogged32(tables, t32.data(), shades.data(), cView, shape, size, p32, pitch32 + 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.error, EINVAL) << c.what;
+    EXPECT_EQ(f32.pixels, std::vector<std::uint32_t>(f32.pixels.size(), 0x12345678)) << "a refused frame was drawn";
+    EXPECT_EQ(f8.pixels, std::vector<std::uint8_t>(f8.pixels.size(), 0x12)) << "a refused frame was drawn";
+}
+
+TEST(CInterface, SizesAndPlacesFramesAsTheCppFunctionsDo)
+{
+    const FrameFactors factors[] = {{1, 1},
+                                    {5, 6},
+                                    {3, 1},
+                                    {0, 1},
+                                    {1, 0},
+                                    {-2, 3},
+                                    {2147483647 / 320, 1},
+                                    {2147483647 / 320 + 1, 1},
+                                    {1, 2147483647 / 200 + 1}};
+    for (const FrameFactors f : factors) {
+        ConicarrFrameFactors named{};
+        named.columns = f.columns;
+        named.rows = f.rows;
+        const ConicarrFrameSize c = conicarrFrameSizeOf(named);
+        const FrameSize cpp = frameSizeOf(f);
+        EXPECT_TRUE(c.width == cpp.width && c.height == cpp.height)
+            << f.columns << " x " << f.rows << ": " << c.width << " x " << c.height << ", C++ " << cpp.width << " x "
+            << cpp.height;
+    }
+
+    const FrameSize buffers[] = {{320, 200}, {1920, 1080}, {1600, 1200}, {1000, 1000}, {319, 200}, {0, 100}, {-5, 7}};
+    for (const FrameSize b : buffers) {
+        for (const int shape : {int{CONICARR_SQUARE_PIXELS}, int{CONICARR_CRT_PIXELS}, 2}) {
+            for (const int fit : {int{CONICARR_WHOLE_FACTORS}, int{CONICARR_FIT}, int{CONICARR_STRETCH}, 3, -1}) {
+                const ConicarrFramePlacement c = conicarrPlaceFrame(b.width, b.height, shape, fit);
+                const FramePlacement cpp = placeFrame(b.width, b.height, static_cast<PixelShape>(shape),
+                                                      static_cast<FrameFit>(fit));
+                EXPECT_TRUE(c.x == cpp.x && c.y == cpp.y && c.size.width == cpp.size.width &&
+                            c.size.height == cpp.size.height)
+                    << b.width << " x " << b.height << ", shape " << shape << ", fit " << fit << ": (" << c.x << ", "
+                    << c.y << ") " << c.size.width << " x " << c.size.height << ", C++ (" << cpp.x << ", " << cpp.y
+                    << ") " << cpp.size.width << " x " << cpp.size.height;
+            }
+        }
+    }
+    // The 4:3 screen's pixels at whole factors in a 1600 x 1200 buffer: 5 x 6.
+    const ConicarrFramePlacement crt = conicarrPlaceFrame(1600, 1200, CONICARR_CRT_PIXELS, CONICARR_WHOLE_FACTORS);
+    EXPECT_TRUE(crt.x == 0 && crt.y == 0 && crt.size.width == 1600 && crt.size.height == 1200);
 }
 
 TEST(CInterface, MakesTheTexturesAndShadesTheCppFunctionsMake)

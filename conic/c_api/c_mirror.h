@@ -46,6 +46,23 @@ CONICARR_SAME_FIELD(ConicarrView, TunnelView, turn);
 CONICARR_SAME_FIELD(ConicarrView, TunnelView, move);
 CONICARR_SAME_FIELD(ConicarrView, TunnelView, rowsPerDepth);
 
+CONICARR_SAME_STRUCT(ConicarrShape, TunnelShape);
+CONICARR_SAME_FIELD(ConicarrShape, TunnelShape, repeats);
+CONICARR_SAME_FIELD(ConicarrShape, TunnelShape, twist);
+
+CONICARR_SAME_STRUCT(ConicarrFrameSize, FrameSize);
+CONICARR_SAME_FIELD(ConicarrFrameSize, FrameSize, width);
+CONICARR_SAME_FIELD(ConicarrFrameSize, FrameSize, height);
+
+CONICARR_SAME_STRUCT(ConicarrFrameFactors, FrameFactors);
+CONICARR_SAME_FIELD(ConicarrFrameFactors, FrameFactors, columns);
+CONICARR_SAME_FIELD(ConicarrFrameFactors, FrameFactors, rows);
+
+CONICARR_SAME_STRUCT(ConicarrFramePlacement, FramePlacement);
+CONICARR_SAME_FIELD(ConicarrFramePlacement, FramePlacement, x);
+CONICARR_SAME_FIELD(ConicarrFramePlacement, FramePlacement, y);
+CONICARR_SAME_FIELD(ConicarrFramePlacement, FramePlacement, size);
+
 #undef CONICARR_SAME_FIELD
 #undef CONICARR_SAME_STRUCT
 
@@ -70,6 +87,10 @@ static_assert(sameEnumerator(CONICARR_CHECKERBOARD, TextureKind::checkerboard) &
               sameEnumerator(CONICARR_RINGS, TextureKind::rings) &&
               sameEnumerator(CONICARR_PLASMA, TextureKind::plasma) &&
               sameEnumerator(CONICARR_XOR_PATTERN, TextureKind::xorPattern));
+static_assert(sameEnumerator(CONICARR_SQUARE_PIXELS, PixelShape::square) &&
+              sameEnumerator(CONICARR_CRT_PIXELS, PixelShape::crt));
+static_assert(sameEnumerator(CONICARR_WHOLE_FACTORS, FrameFit::wholeFactors) &&
+              sameEnumerator(CONICARR_FIT, FrameFit::fit) && sameEnumerator(CONICARR_STRETCH, FrameFit::stretch));
 
 // The tables in place: the C struct is the C++ one's bytes, and both hold
 // only byte arrays, which any type may read.
@@ -87,6 +108,15 @@ inline TunnelView asView(const ConicarrView& view)
 {
     return bitCast<TunnelView>(view);
 }
+inline TunnelShape asShape(const ConicarrShape& shape)
+{
+    return bitCast<TunnelShape>(shape);
+}
+inline FrameSize asFrameSize(const ConicarrFrameSize& size)
+{
+    return bitCast<FrameSize>(size);
+}
+
 // A C++ function's true or false as the C interface's 0 or EINVAL.
 inline int doneOrRefused(bool done)
 {

@@ -19,7 +19,9 @@ static ConicarrTables tables;
 static ConicarrTables loaded;
 static uint32_t texture[CONICARR_TEXTURE_SIDE * CONICARR_TEXTURE_SIDE];
 static uint8_t fog[256];
-static uint32_t frame[CONICARR_TABLE_CELLS * 4];
+#define BUFFER_WIDTH 420
+#define BUFFER_HEIGHT 260
+static uint32_t buffer[BUFFER_WIDTH * BUFFER_HEIGHT];
 
 static unsigned long crcOf(const void* bytes, size_t size)
 {
@@ -53,31 +55,40 @@ int main(void)
     if (status.error != 0)
         return failed("c_consumer.arr", status.error, status.size);
 
-    // The frame main.cpp draws through the C++ call.
+    // The frame main.cpp draws through the C++ call: the plasma, fogged,
+    // twice round the tunnel and twisted, as the 4:3 screen showed it,
+    // fitted into a buffer of BUFFER_WIDTH x BUFFER_HEIGHT.
     ConicarrView view;
     view.turn = 40;
     view.move = -17;
     view.rowsPerDepth = 2;
-    const int scale = 2;
-    const ptrdiff_t pitch = CONICARR_SCREEN_COLUMNS * scale * (ptrdiff_t)sizeof frame[0];
+    ConicarrShape shape;
+    shape.repeats = 2;
+    shape.twist = 3;
+    const ConicarrFramePlacement placed = conicarrPlaceFrame(BUFFER_WIDTH, BUFFER_HEIGHT, CONICARR_CRT_PIXELS,
+                                                             CONICARR_FIT);
+    uint32_t* const origin = buffer + placed.y * BUFFER_WIDTH + placed.x;
+    const ptrdiff_t pitch = BUFFER_WIDTH * (ptrdiff_t)sizeof buffer[0];
     int error = conicarrMakeTexture(CONICARR_PLASMA, texture);
     if (error == 0)
         error = conicarrMakeFogShades(fog);
     if (error == 0)
-        error = conicarrDrawTunnelFogged32(&tables, texture, fog, view, scale, frame, pitch);
+        error = conicarrDrawShapedTunnelFogged32(&tables, texture, fog, view, shape, placed.size, origin, pitch);
     if (error != 0)
         return failed("frame", error, 0);
-    printf("frame %#lx\n", crcOf(frame, sizeof frame));
+    printf("frame %d x %d at (%d, %d), %#lx\n", placed.size.width, placed.size.height, placed.x, placed.y,
+           crcOf(buffer, sizeof buffer));
 
-    // A pitch a pixel short of the row is refused and draws nothing.
-    memset(frame, 0, sizeof frame);
-    const int shortPitch = conicarrDrawTunnelFogged32(&tables, texture, fog, view, scale, frame,
-                                                      pitch - (ptrdiff_t)sizeof frame[0]);
-    const int untouched = frame[0] == 0 && memcmp(frame, frame + 1, sizeof frame - sizeof frame[0]) == 0;
-    printf("short pitch: %s, %s\n", conicarrMessage(shortPitch, 0).text, untouched ? "nothing drawn" : "drawn");
+    // A pitch a pixel short of the frame's row is refused and draws nothing.
+    memset(buffer, 0, sizeof buffer);
+    const ptrdiff_t shortPitch = (placed.size.width - 1) * (ptrdiff_t)sizeof buffer[0];
+    const int refused = conicarrDrawShapedTunnelFogged32(&tables, texture, fog, view, shape, placed.size, origin,
+                                                         shortPitch);
+    const int untouched = buffer[0] == 0 && memcmp(buffer, buffer + 1, sizeof buffer - sizeof buffer[0]) == 0;
+    printf("short pitch: %s, %s\n", conicarrMessage(refused, 0).text, untouched ? "nothing drawn" : "drawn");
 
     const int exact = directions == 2048 && crcOf(tables.angle, sizeof tables.angle) == 0xD0C023BDul &&
                       crcOf(tables.depth, sizeof tables.depth) == 0xB330B699ul &&
                       memcmp(&tables, &loaded, sizeof tables) == 0;
-    return exact && shortPitch == EINVAL && untouched ? EXIT_SUCCESS : EXIT_FAILURE;
+    return exact && refused == EINVAL && untouched ? EXIT_SUCCESS : EXIT_FAILURE;
 }

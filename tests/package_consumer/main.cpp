@@ -23,7 +23,9 @@ conicarr::ConicTables tables;
 conicarr::ConicTables loaded;
 std::uint32_t texture[conicarr::textureSide * conicarr::textureSide];
 std::uint8_t fog[256];
-std::uint32_t frame[conicarr::tableCells * 4];
+constexpr int bufferWidth = 420;
+constexpr int bufferHeight = 260;
+std::uint32_t buffer[bufferWidth * bufferHeight];
 
 unsigned long crcOf(const void* bytes, std::size_t size = conicarr::tableCells)
 {
@@ -48,10 +50,15 @@ int main()
         return 1;
     }
     const conicarr::TunnelView view{40, -17, 2};
+    const conicarr::TunnelShape shape{2, 3};
+    const conicarr::FramePlacement placed = conicarr::placeFrame(bufferWidth, bufferHeight, conicarr::PixelShape::crt,
+                                                                 conicarr::FrameFit::fit);
     const bool drawn = conicarr::makeTexture(conicarr::TextureKind::plasma, texture) && conicarr::makeFogShades(fog) &&
-                       conicarr::drawTunnel(tables, texture, fog, view, conicarr::FrameScale{2}, frame,
-                                            conicarr::RowPitch{conicarr::screenColumns * 2 * sizeof frame[0]});
-    std::printf("frame %#lx\n", crcOf(frame, sizeof frame));
+                       conicarr::drawTunnel(tables, texture, fog, view, shape, placed.size,
+                                            buffer + placed.y * bufferWidth + placed.x,
+                                            conicarr::RowPitch{bufferWidth * sizeof buffer[0]});
+    std::printf("frame %d x %d at (%d, %d), %#lx\n", placed.size.width, placed.size.height, placed.x, placed.y,
+                crcOf(buffer, sizeof buffer));
 
     const bool exact = drawn && directions == 2048 && crcOf(tables.angle) == 0xD0C023BD &&
                        crcOf(tables.depth) == 0xB330B699 && std::memcmp(&tables, &loaded, sizeof tables) == 0;

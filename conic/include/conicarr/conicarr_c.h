@@ -127,6 +127,76 @@ CONICARR_API int conicarrDrawTunnelFogged32(const ConicarrTables* tables, const 
                                             const uint8_t* shadeOfDepth, ConicarrView view, int scale, uint32_t* pixels,
                                             ptrdiff_t pitch) CONICARR_C_NOEXCEPT;
 
+// The tunnel's shape beyond the view: the texture repeated around it and
+// twisted into a spiral. A cell's texture column becomes
+//   (angle * repeats + turn + depth * twist) & 255
+// with the cell's own depth; its row stays (depth * rowsPerDepth + move) &
+// 255. repeats is 1 to 16, twist any int; { 1, 0 } is the plain tunnel (a
+// zeroed shape is refused).
+typedef struct ConicarrShape {
+    int repeats;
+    int twist;
+} ConicarrShape;
+
+// A frame of any size in pixels: pixel (px, py) shows the cell under its
+// centre, column ((2 * px + 1) * 320) / (2 * width) and row
+// ((2 * py + 1) * 200) / (2 * height).
+typedef struct ConicarrFrameSize {
+    int width;
+    int height;
+} ConicarrFrameSize;
+
+// Whole column and row factors, each 1 or more: a frame of 320 * columns x
+// 200 * rows pixels.
+typedef struct ConicarrFrameFactors {
+    int columns;
+    int rows;
+} ConicarrFrameFactors;
+
+// The size of the frame of whole factors; { 0, 0 }, which the drawing
+// functions refuse, for a factor below 1 or a frame too large for an int.
+CONICARR_API ConicarrFrameSize conicarrFrameSizeOf(ConicarrFrameFactors factors) CONICARR_C_NOEXCEPT;
+
+// The four pixel forms above, shaped and of any size: pixel (px, py) at
+// byte py * pitch + px * sizeof(pixel), nothing outside the frame written.
+// 0, or EINVAL, drawing nothing, for a null pointer, a width or height
+// below 1, repeats outside 1 to 16, or a pitch shorter than a row or not a
+// whole number of pixels.
+CONICARR_API int conicarrDrawShapedTunnel32(const ConicarrTables* tables, const uint32_t* texture, ConicarrView view,
+                                            ConicarrShape shape, ConicarrFrameSize size, uint32_t* pixels,
+                                            ptrdiff_t pitch) CONICARR_C_NOEXCEPT;
+CONICARR_API int conicarrDrawShapedTunnel8(const ConicarrTables* tables, const uint8_t* texture, ConicarrView view,
+                                           ConicarrShape shape, ConicarrFrameSize size, uint8_t* pixels,
+                                           ptrdiff_t pitch) CONICARR_C_NOEXCEPT;
+CONICARR_API int conicarrDrawShapedTunnelShaded8(const ConicarrTables* tables, const uint8_t* texture,
+                                                 const uint8_t* shades, ConicarrView view, ConicarrShape shape,
+                                                 ConicarrFrameSize size, uint8_t* pixels,
+                                                 ptrdiff_t pitch) CONICARR_C_NOEXCEPT;
+CONICARR_API int conicarrDrawShapedTunnelFogged32(const ConicarrTables* tables, const uint32_t* texture,
+                                                  const uint8_t* shadeOfDepth, ConicarrView view, ConicarrShape shape,
+                                                  ConicarrFrameSize size, uint32_t* pixels,
+                                                  ptrdiff_t pitch) CONICARR_C_NOEXCEPT;
+
+// Placing a frame in a larger buffer. The pixel shape: square, or the 4:3
+// screen's, where a 320 x 200 picture filled the screen with pixels 5 wide
+// and 6 tall (any value but CONICARR_CRT_PIXELS is square).
+enum ConicarrPixelShape { CONICARR_SQUARE_PIXELS = 0, CONICARR_CRT_PIXELS = 1 };
+// How the frame fills the buffer: the largest whole factors for the pixel
+// shape (none, a zero size, when even 320 x 200 does not fit); the largest
+// size of the pixel shape's picture, 320:200 square or 4:3 CRT; or the
+// whole buffer. A fit outside the list places nothing.
+enum ConicarrFrameFit { CONICARR_WHOLE_FACTORS = 0, CONICARR_FIT = 1, CONICARR_STRETCH = 2 };
+// The frame's size and its origin in the buffer, centred (the odd pixel of
+// the margin right and below): drawing at pixels + y * pitch + x * sizeof(pixel)
+// with the buffer's pitch touches nothing outside the frame.
+typedef struct ConicarrFramePlacement {
+    int x;
+    int y;
+    ConicarrFrameSize size;
+} ConicarrFramePlacement;
+CONICARR_API ConicarrFramePlacement conicarrPlaceFrame(int bufferWidth, int bufferHeight, int pixelShape,
+                                                       int fit) CONICARR_C_NOEXCEPT;
+
 // The textures: 256 x 256 texels, 32-bit ones holding red in bits 0-7,
 // green in 8-15, blue in 16-23 and alpha in 24-31 (RGBA bytes in memory on
 // a little-endian machine). The built-in ones, opaque and seamless, as
