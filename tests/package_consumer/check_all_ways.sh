@@ -23,7 +23,9 @@ consumer_dir=$source_dir/tests/package_consumer
 work=$(mkdir -p "$1" && cd "$1" && pwd)
 flags="-O3 -march=native -ffast-math"
 jobs=$(nproc)
-nopie=(-DCMAKE_CXX_FLAGS="$flags -fno-pie" -DCMAKE_C_FLAGS="$flags -fno-pie" -DCMAKE_EXE_LINKER_FLAGS=-no-pie)
+nopie=(-DCMAKE_CXX_FLAGS="$flags -fno-pie" -DCMAKE_EXE_LINKER_FLAGS=-no-pie)
+# The consumer compiles C too; conicarr's own build has no C to compile.
+nopie_c=(-DCMAKE_C_FLAGS="$flags -fno-pie")
 major=$(sed -n 's/^project(conicarr VERSION \([0-9]*\)\..*/\1/p' "$source_dir/CMakeLists.txt")
 soname=libconicarr.so.$major
 
@@ -130,7 +132,7 @@ consume() {
     local name=$1 way=$2 dir=$work/$1 include bin
     shift 2
     echo "-- consumer through $name"
-    local configure=(cmake -G "Unix Makefiles" -S "$consumer_dir" -B "$dir" "${nopie[@]}" "$@")
+    local configure=(cmake -G "Unix Makefiles" -S "$consumer_dir" -B "$dir" "${nopie[@]}" "${nopie_c[@]}" "$@")
     rm -rf "$dir"
     "${configure[@]}" --no-warn-unused-cli -DCONSUMER_WAY=none >"$dir.log"
     cache_entries "$dir" >"$dir.cache-without"
