@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # This build against another, side by side: the whole run of conicarr, the
-# first buildConicTables in a fresh process and the warm one, measured in
+# first buildConicTables in a fresh process (without progress, and with a
+# progress callback under the starting mode and under upward rounding,
+# where the floating-point mode's handling around each call shows) and the
+# warm one, measured in
 # interleaved rounds on one pinned CPU, so that the machine's drift falls on
 # both alike. Each figure is the median of the rounds' ratios (this build's
 # time over the other's, below 1 is faster), with the lowest and highest.
@@ -22,6 +25,16 @@ for build in "$other" "$this"; do
     done
 done
 command -v hyperfine >/dev/null || { echo "compare_builds: needs hyperfine (apt-get install hyperfine)" >&2; exit 2; }
+# The first build with a progress callback (bench/first_build_progress.cpp,
+# public interface only) is compiled here against each build's static
+# library, the same way for both, so that an older commit without it is
+# measured too.
+for build in "$other" "$this"; do
+    source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+    [ -f "$build/conic/libconicarr.a" ] || { echo "compare_builds: $build: no static libconicarr.a" >&2; exit 2; }
+    "${CXX:-c++}" -std=c++20 -O2 -I"$source/conic/include" "$(dirname "$0")/first_build_progress.cpp" \
+        "$build/conic/libconicarr.a" -o "$scratch/progress-$([ "$build" = "$this" ] && echo this || echo other)"
+done
 
 # shellcheck source=bench_helpers.sh
 . "$(dirname "$0")/bench_helpers.sh"
@@ -39,7 +52,16 @@ bench() {
         sed -n 's/^buildConicTables, first call in a fresh process: \([0-9.]*\) us.*warm: \([0-9.]*\) us.*/\1 \2/p'
 }
 
-: >"$scratch/run" && : >"$scratch/cold" && : >"$scratch/warm"
+# progress WHICH [--upward]: the median of 31 fresh processes' first build
+# with a progress callback, in microseconds.
+progress() {
+    local which=$1 _
+    shift
+    for _ in $(seq 31); do "${pin[@]}" "$scratch/progress-$which" "$@"; done >"$scratch/samples"
+    median "$scratch/samples"
+}
+
+: >"$scratch/run" && : >"$scratch/cold" && : >"$scratch/warm" && : >"$scratch/progress" && : >"$scratch/upward"
 for round in $(seq "$rounds"); do
     # The order alternates, so that neither build always goes first.
     if [ $((round % 2)) -eq 1 ]; then first=$other second=$this; else first=$this second=$other; fi
@@ -59,9 +81,22 @@ for round in $(seq "$rounds"); do
     awk -v a="$ow" -v b="$tw" 'BEGIN { print a / b }' >>"$scratch/warm"
     printf 'round %2d: whole run %.3f, first call %.3f (%s us against %s), warm %.3f (%s us against %s)\n' "$round" \
         "$run" "$(tail -n 1 "$scratch/cold")" "$oc" "$tc" "$(tail -n 1 "$scratch/warm")" "$ow" "$tw"
+    for mode in progress upward; do
+        option=$([ "$mode" = upward ] && echo --upward || true)
+        if [ "$first" = "$this" ]; then
+            op=$(progress this $option) tp=$(progress other $option)
+        else
+            tp=$(progress other $option) op=$(progress this $option)
+        fi
+        awk -v a="$op" -v b="$tp" 'BEGIN { print a / b }' >>"$scratch/$mode"
+        printf '          first call with progress%s %.3f (%s us against %s)\n' \
+            "$([ "$mode" = upward ] && echo ", rounding upward," || true)" "$(tail -n 1 "$scratch/$mode")" "$op" "$tp"
+    done
 done
 
 echo "this build over the other, medians of $rounds rounds' ratios:"
 echo "  whole run of conicarr (hyperfine, 40 runs a round): $(summary "$scratch/run")"
 echo "  first buildConicTables in a fresh process (median of 31 a round): $(summary "$scratch/cold")"
 echo "  warm buildConicTables (median of 15 repetitions a round): $(summary "$scratch/warm")"
+echo "  first buildConicTables with a progress callback (median of 31 a round): $(summary "$scratch/progress")"
+echo "    the caller rounding upward: $(summary "$scratch/upward")"

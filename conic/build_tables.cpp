@@ -12,19 +12,15 @@ namespace conicarr::detail {
 namespace {
 
 // The caller's progress callback, called under the caller's floating-point
-// mode: the build's own exact mode is left for the call and entered again
-// after it, in case the callback changed the mode it returns to.
+// state, its own flags as they were and not the build's.
 struct CallersProgress {
     const DirectionDone* progress;
     FloatMode callers;
 
     void report(int a)
     {
-        if (progress->report == nullptr)
-            return;
-        leaveExactFloatMode(callers);
-        progress->report(progress->context, a);
-        callers = enterExactFloatMode();
+        if (progress->report != nullptr)
+            reportUnderCallersMode(callers, *progress, a);
     }
 };
 

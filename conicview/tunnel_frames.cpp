@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include <conicarr/tunnel_textures.h>
+
+#include "colour_cube.h"
 #include "rounded_ratio.h"
 
 using namespace conicarr;
@@ -81,30 +84,43 @@ int shadeLevel(int depth)
 }
 
 struct Texture {
-    std::vector<std::uint8_t> texels;  // 256 x 256, row 0 first
-    std::vector<std::uint8_t> shades;  // by depth and texel: the palette index
+    std::vector<std::uint8_t> texels;    // 256 x 256, row 0 first
+    std::vector<std::uint8_t> shades;    // by depth and texel: the palette index
+    std::vector<std::uint8_t> unshaded;  // the same without the fog: every depth at full light
 };
 
 const Texture& texture()
 {
     static const Texture t = [] {
-        Texture made{std::vector<std::uint8_t>(textureSide * textureSide), std::vector<std::uint8_t>(256 * 256)};
+        Texture made{std::vector<std::uint8_t>(textureSide * textureSide), std::vector<std::uint8_t>(256 * 256),
+                     std::vector<std::uint8_t>(256 * 256)};
         for (int row = 0; row < textureSide; ++row)
             for (int column = 0; column < textureSide; ++column)
                 made.texels[static_cast<std::size_t>(row * textureSide + column)] = static_cast<std::uint8_t>(
                     texelAt(row, column));
-        for (int depth = 0; depth < 256; ++depth)
-            for (int texel = 0; texel < tunnelTexels; ++texel)
-                made.shades[static_cast<std::size_t>(depth * 256 + texel)] = static_cast<std::uint8_t>(
-                    texel * tunnelShades + shadeLevel(depth));
+        for (int depth = 0; depth < 256; ++depth) {
+            for (int texel = 0; texel < tunnelTexels; ++texel) {
+                const auto entry = static_cast<std::size_t>(depth * 256 + texel);
+                made.shades[entry] = static_cast<std::uint8_t>(texel * tunnelShades + shadeLevel(depth));
+                made.unshaded[entry] = static_cast<std::uint8_t>(texel * tunnelShades + tunnelShades - 1);
+            }
+        }
         return made;
     }();
     return t;
 }
 
-}  // namespace
+const std::vector<std::uint8_t>& fogShades()
+{
+    static const std::vector<std::uint8_t> shades = [] {
+        std::vector<std::uint8_t> made(256);
+        makeFogShades(made.data());
+        return made;
+    }();
+    return shades;
+}
 
-std::vector<Rgb> tunnelPalette()
+std::vector<Rgb> ownPalette()
 {
     std::vector<Rgb> palette;
     for (const Rgb c : texelColours) {
@@ -118,12 +134,89 @@ std::vector<Rgb> tunnelPalette()
     return palette;
 }
 
-TunnelFrame tunnelFrame(const ConicTables& tables, const TunnelView& view, int scale)
+Rgb colourOf(std::uint32_t texel)
 {
-    TunnelFrame frame{screenColumns * scale, screenRows * scale, {}};
-    frame.index.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
-    drawTunnel(tables, texture().texels.data(), texture().shades.data(), view, FrameScale{scale}, frame.index.data(),
-               RowPitch{frame.width});
+    return Rgb{static_cast<std::uint8_t>(texel), static_cast<std::uint8_t>(texel >> 8),
+               static_cast<std::uint8_t>(texel >> 16)};
+}
+
+std::size_t pixelsOf(const TunnelLook& look, int scale)
+{
+    return static_cast<std::size_t>(pictureWidth(look, scale)) * static_cast<std::size_t>(pictureHeight(look, scale));
+}
+
+TunnelShape shapeOf(const TunnelLook& look)
+{
+    return TunnelShape{look.repeats, look.twist};
+}
+
+// A frame drawn at its place in a picture of pixels of type Pixel, zero
+// around it: black, as a 32-bit zero and index 0 of both palettes are.
+template <typename Pixel, typename Draw>
+std::vector<Pixel> placed(const TunnelLook& look, int scale, Draw draw)
+{
+    std::vector<Pixel> pixels(pixelsOf(look, scale));
+    const FramePlacement place = framePlacement(look, scale);
+    const auto width = static_cast<std::size_t>(pictureWidth(look, scale));
+    draw(place.size, pixels.data() + static_cast<std::size_t>(place.y) * width + static_cast<std::size_t>(place.x),
+         RowPitch{static_cast<std::ptrdiff_t>(width * sizeof(Pixel))});
+    return pixels;
+}
+
+// A frame of a texture of 32-bit texels, fogged or not.
+std::vector<std::uint32_t> drawnTexels(const ConicTables& tables, const TunnelLook& look, const TunnelView& view,
+                                       int scale)
+{
+    return placed<std::uint32_t>(look, scale, [&](FrameSize size, std::uint32_t* pixels, RowPitch pitch) {
+        if (look.fog)
+            drawTunnel(tables, look.texels.data(), fogShades().data(), view, shapeOf(look), size, pixels, pitch);
+        else
+            drawTunnel(tables, look.texels.data(), view, shapeOf(look), size, pixels, pitch);
+    });
+}
+
+}  // namespace
+
+int pictureWidth(const TunnelLook& look, int scale)
+{
+    return look.width > 0 ? look.width : screenColumns * scale;
+}
+
+int pictureHeight(const TunnelLook& look, int scale)
+{
+    if (look.height > 0)
+        return look.height;
+    return (look.aspect == Aspect::crt ? screenRows * 6 / 5 : screenRows) * scale;
+}
+
+FramePlacement framePlacement(const TunnelLook& look, int scale)
+{
+    if (look.width > 0)
+        return placeFrame(look.width, look.height, look.aspect == Aspect::crt ? PixelShape::crt : PixelShape::square,
+                          look.fit);
+    return FramePlacement{0, 0, FrameSize{pictureWidth(look, scale), pictureHeight(look, scale)}};
+}
+
+std::vector<Rgb> tunnelPalette(const TunnelLook& look)
+{
+    return look.texels.empty() ? ownPalette() : cubePalette();
+}
+
+TunnelFrame tunnelFrame(const ConicTables& tables, const TunnelLook& look, const TunnelView& view, int scale)
+{
+    TunnelFrame frame{pictureWidth(look, scale), pictureHeight(look, scale), {}};
+    if (look.texels.empty()) {
+        const Texture& own = texture();
+        frame.index = placed<std::uint8_t>(look, scale, [&](FrameSize size, std::uint8_t* pixels, RowPitch pitch) {
+            drawTunnel(tables, own.texels.data(), look.fog ? own.shades.data() : own.unshaded.data(), view,
+                       shapeOf(look), size, pixels, pitch);
+        });
+        return frame;
+    }
+    frame.index.resize(pixelsOf(look, scale));
+    const std::vector<std::uint32_t> pixels = drawnTexels(tables, look, view, scale);
+    std::transform(pixels.begin(), pixels.end(), frame.index.begin(),
+                   [](std::uint32_t pixel) { return cubeIndex(colourOf(pixel)); });
     return frame;
 }
 
@@ -132,23 +225,35 @@ bool isAnimationFrameCount(int count)
     return count >= minAnimationFrames && count <= maxAnimationFrames && (count & (count - 1)) == 0;
 }
 
-TunnelView tunnelView(int f, int count)
+TunnelView tunnelView(const TunnelLook& look, int f, int count)
 {
     // Into the tunnel, as tunnel_renderer.h has the flight: the move falls,
-    // and the rings come toward the viewer, to greater depths.
-    return TunnelView{stillTurn + f * turnStep(count), stillMove - f * depthStep(count) * rowsPerDepth, rowsPerDepth};
+    // and the texture comes toward the viewer, to greater depths.
+    const int turn = stillTurn + look.turn, move = stillMove + look.move;
+    if (!look.texels.empty())
+        return TunnelView{turn + f * (textureSide / count), move - f * (textureSide / count), look.rowsPerDepth};
+    return TunnelView{turn + f * turnStep(count), move - f * depthStep(count) * rowsPerDepth, look.rowsPerDepth};
 }
 
-Picture tunnelPicture(const ConicTables& tables)
+Picture tunnelPicture(const ConicTables& tables, const TunnelLook& look, int scale)
 {
-    const std::vector<Rgb> palette = tunnelPalette();
-    const TunnelFrame frame = tunnelFrame(tables, tunnelView(0, minAnimationFrames), 1);
-    Picture picture{frame.width, frame.height, std::vector<std::uint8_t>(frame.index.size() * 3)};
-    for (std::size_t i = 0; i < frame.index.size(); ++i) {
-        const Rgb c = palette[frame.index[i]];
+    const TunnelView still = tunnelView(look, 0, minAnimationFrames);
+    Picture picture{pictureWidth(look, scale), pictureHeight(look, scale),
+                    std::vector<std::uint8_t>(pixelsOf(look, scale) * 3)};
+    const auto put = [&picture](std::size_t i, Rgb c) {
         picture.rgb[3 * i] = c.r;
         picture.rgb[3 * i + 1] = c.g;
         picture.rgb[3 * i + 2] = c.b;
+    };
+    if (look.texels.empty()) {
+        const std::vector<Rgb> palette = ownPalette();
+        const TunnelFrame frame = tunnelFrame(tables, look, still, scale);
+        for (std::size_t i = 0; i < frame.index.size(); ++i)
+            put(i, palette[frame.index[i]]);
+    } else {
+        const std::vector<std::uint32_t> pixels = drawnTexels(tables, look, still, scale);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            put(i, colourOf(pixels[i]));
     }
     return picture;
 }

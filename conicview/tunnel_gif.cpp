@@ -2,7 +2,8 @@
 // one before it, with every pixel that keeps its colour transparent. Only
 // the texture's edges move, so most of a frame is one long run of the
 // transparent index, which LZW packs into little. The palette is the
-// tunnel's 248 colours and the transparent index, so nothing is dithered.
+// frames' own (the own texture's 248 colours, or the colour cube's 252)
+// and the transparent index after them, so nothing is dithered.
 
 #include "tunnel_gif.h"
 
@@ -12,16 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "tunnel_frames.h"
-
 const bool haveAnimation = true;
 
 using namespace conicarr;
 
 namespace {
-
-constexpr int transparentIndex = tunnelColours;
-static_assert(tunnelColours < 256);
 
 // Where giflib's output goes, and the errno of the write that fell short.
 struct GifOutput {
@@ -55,7 +51,7 @@ bool putLoopForever(GifFileType* gif)
            EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-bool putFrameControl(GifFileType* gif, bool overPrevious)
+bool putFrameControl(GifFileType* gif, bool overPrevious, int transparentIndex)
 {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
@@ -68,9 +64,9 @@ bool putFrameControl(GifFileType* gif, bool overPrevious)
 
 // The frame, with the pixels equal in previous, when there is one, made
 // transparent.
-bool putFrame(GifFileType* gif, const TunnelFrame& frame, const TunnelFrame* previous)
+bool putFrame(GifFileType* gif, const TunnelFrame& frame, const TunnelFrame* previous, int transparentIndex)
 {
-    if (!putFrameControl(gif, previous != nullptr) ||
+    if (!putFrameControl(gif, previous != nullptr, transparentIndex) ||
         EGifPutImageDesc(gif, 0, 0, frame.width, frame.height, false, nullptr) != GIF_OK)
         return false;
     const auto width = static_cast<std::size_t>(frame.width);
@@ -87,28 +83,32 @@ bool putFrame(GifFileType* gif, const TunnelFrame& frame, const TunnelFrame* pre
     return true;
 }
 
-bool putAnimation(GifFileType* gif, const conicarr::ConicTables& tables, int scale, int frames)
+bool putAnimation(GifFileType* gif, const conicarr::ConicTables& tables, const TunnelLook& look, int scale, int frames,
+                  ProgressLine& progress)
 {
-    const std::vector<Rgb> palette = tunnelPalette();
+    const std::vector<Rgb> palette = tunnelPalette(look);
+    const int transparentIndex = static_cast<int>(palette.size());
     ColorMapObject* colours = GifMakeMapObject(256, nullptr);
     if (colours == nullptr) {
         gif->Error = E_GIF_ERR_NOT_ENOUGH_MEM;
         return false;
     }
     for (int i = 0; i < 256; ++i) {
-        const Rgb c = i < tunnelColours ? palette[static_cast<std::size_t>(i)] : Rgb{0, 0, 0};
+        const Rgb c = i < transparentIndex ? palette[static_cast<std::size_t>(i)] : Rgb{0, 0, 0};
         colours->Colors[i] = GifColorType{c.r, c.g, c.b};
     }
     EGifSetGifVersion(gif, true);
-    const bool begun = EGifPutScreenDesc(gif, screenColumns * scale, screenRows * scale, 8, 0, colours) == GIF_OK;
+    const bool begun = EGifPutScreenDesc(gif, pictureWidth(look, scale), pictureHeight(look, scale), 8, 0, colours) ==
+                       GIF_OK;
     GifFreeMapObject(colours);
     if (!begun || !putLoopForever(gif))
         return false;
 
     TunnelFrame previous;
     for (int f = 0; f < frames; ++f) {
-        TunnelFrame frame = tunnelFrame(tables, tunnelView(f, frames), scale);
-        if (!putFrame(gif, frame, f == 0 ? nullptr : &previous))
+        showProgress(progress, "conic-tunnel.gif: frame " + std::to_string(f + 1) + " of " + std::to_string(frames));
+        TunnelFrame frame = tunnelFrame(tables, look, tunnelView(look, f, frames), scale);
+        if (!putFrame(gif, frame, f == 0 ? nullptr : &previous, transparentIndex))
             return false;
         previous = std::move(frame);
     }
@@ -117,9 +117,10 @@ bool putAnimation(GifFileType* gif, const conicarr::ConicTables& tables, int sca
 
 }  // namespace
 
-Encoder tunnelGifEncoder(const conicarr::ConicTables& tables, int scale, int frames)
+Encoder tunnelGifEncoder(const conicarr::ConicTables& tables, const TunnelLook& look, int scale, int frames,
+                         ProgressLine& progress)
 {
-    return [&tables, scale, frames](std::FILE* file, WriteFailure& failure) {
+    return [&tables, &look, scale, frames, &progress](std::FILE* file, WriteFailure& failure) {
         GifOutput out{file};
         int error = 0;
         GifFileType* gif = EGifOpen(&out, writeToFile, &error);
@@ -127,7 +128,7 @@ Encoder tunnelGifEncoder(const conicarr::ConicTables& tables, int scale, int fra
             failure = WriteFailure{0, gifError(error), false};
             return false;
         }
-        const bool put = putAnimation(gif, tables, scale, frames);
+        const bool put = putAnimation(gif, tables, look, scale, frames, progress);
         const int putError = gif->Error;
         // Closing writes the trailer and frees the encoder, in every case.
         const bool closed = EGifCloseFile(gif, &error) == GIF_OK;

@@ -3,7 +3,7 @@
 
 const bool haveAnimation = false;
 
-Encoder tunnelGifEncoder(const conicarr::ConicTables&, int, int)
+Encoder tunnelGifEncoder(const conicarr::ConicTables&, const TunnelLook&, int, int, ProgressLine&)
 {
     return [](std::FILE*, WriteFailure& failure) {
         failure = WriteFailure{0, "this conicview was built without giflib", false};

@@ -522,16 +522,19 @@ TEST(ConicarrRun, ReservesRoomOrKeepsTheOldFile)
     const std::string preload = preloadFor(RESERVATION_FAILS);
     if (preload.empty())
         GTEST_SKIP() << programPath() << " is not a native program, and CONICARR_PRELOAD_DIR names no library for it";
+    // The error goes to the preloaded library by name: a cross-built
+    // conicarr's processor may number it otherwise.
     struct Case {
         const char* name;
         int error;
+        const char* errorName;
         bool saved;
     };
     const Case cases[] = {
-        {"running out part way", ENOSPC, false},
-        {"a disk quota", EDQUOT, false},
-        {"a file system that reserves nothing", EOPNOTSUPP, true},
-        {"one that says so with EINVAL", EINVAL, true},
+        {"running out part way", ENOSPC, "ENOSPC", false},
+        {"a disk quota", EDQUOT, "EDQUOT", false},
+        {"a file system that reserves nothing", EOPNOTSUPP, "EOPNOTSUPP", true},
+        {"one that says so with EINVAL", EINVAL, "EINVAL", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -539,7 +542,7 @@ TEST(ConicarrRun, ReservesRoomOrKeepsTheOldFile)
         const std::string old = oldFileOf(1000);
         writeFile(dir.path / "conicarr.arr", old);
         RunOptions options;
-        options.environment = {"LD_PRELOAD=" + preload, "RESERVATION_ERROR=" + std::to_string(c.error),
+        options.environment = {"LD_PRELOAD=" + preload, "RESERVATION_ERROR=" + std::string(c.errorName),
                                "ASAN_OPTIONS=verify_asan_link_order=0"};
         const RunResult run = runProgram(dir.path, options);
         const std::string after = readFile(dir.path / "conicarr.arr");

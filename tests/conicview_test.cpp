@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <png.h>
+#include <pty.h>
 #if CONICVIEW_ANIMATION
 #include <gif_lib.h>
 #endif
@@ -22,6 +23,7 @@
 #include <zlib.h>
 
 #include <conicarr/conic_tables.h>
+#include <conicarr/tunnel_textures.h>
 #include "program_runner.h"
 #include "table_checks.h"
 
@@ -83,7 +85,11 @@ std::string tablesFile()
            std::string(reinterpret_cast<const char*>(t.depth), tableCells);
 }
 
-const std::string usageLine = "usage: conicview [-o DIR] [--scale N] [--animate [--frames N]] [FILE]\n";
+const std::string usageLine =
+    "usage: conicview [-o DIR] [--scale N] [--texture NAME|FILE.png] [--fog on|off]\n"
+    "                 [--turn N] [--move N] [--rows-per-depth N] [--repeats N] [--twist N]\n"
+    "                 [--aspect square|crt] [--size WxH [--fit whole|fit|stretch]]\n"
+    "                 [--animate [--frames N]] [FILE]\n";
 const std::set<std::string> stillPictures{"conic-angle.png", "conic-depth.png", "conic-tunnel.png"};
 
 bool haveAnimation()
@@ -405,6 +411,56 @@ int ringSpacing(const KindMap& frame)
 }
 #endif
 
+// The pictures docs/ shows, as make preview made them (the GIF with
+// --scale 1) and docs/view_pictures.sh, stay what they are: each PNG pixel
+// for pixel (its bytes are zlib's, which may pack them otherwise), the GIF
+// byte for byte.
+TEST(Conicview, DrawsThePicturesDocsShow)
+{
+    const fs::path docs = fs::path(CONICARR_SOURCE_DIR) / "docs";
+    ScratchDir dir;
+    writeFile(dir.path / "conicarr.arr", tablesFile());
+    ASSERT_EQ(runProgram(dir.path, conicview({})).exitStatus, 0);
+    for (const char* name : {"conic-angle.png", "conic-depth.png", "conic-tunnel.png"}) {
+        const Decoded made = decodePng(dir.path / name), shown = decodePng(docs / name);
+        EXPECT_EQ(made.width, shown.width) << name;
+        EXPECT_TRUE(made.rgb == shown.rgb) << name << " is not the picture in docs/";
+    }
+    // docs/view_pictures.sh's, which docs/library.md shows.
+    struct Shown {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const std::vector<std::string> view{"--scale", "1", "--texture", "checkerboard"};
+    const auto viewWith = [&view](std::vector<std::string> args) {
+        args.insert(args.begin(), view.begin(), view.end());
+        return args;
+    };
+    const Shown shownPictures[] = {
+        {"view-still.png", view},
+        {"view-turn.png", viewWith({"--turn", "16"})},
+        {"view-move.png", viewWith({"--move", "16"})},
+        {"view-rows-per-depth.png", viewWith({"--rows-per-depth", "8"})},
+        {"view-repeats.png", viewWith({"--repeats", "3"})},
+        {"view-twist.png", viewWith({"--twist", "2"})},
+        {"frame-column-row-factors.png", {"--aspect", "crt", "--scale", "5"}},
+        {"frame-stretched.png", {"--size", "400x180", "--fit", "stretch"}},
+        {"frame-placed.png", {"--size", "400x300"}},
+        {"frame-placed-crt.png", {"--size", "480x300", "--aspect", "crt", "--fit", "fit"}},
+    };
+    for (const Shown& p : shownPictures) {
+        ASSERT_EQ(runProgram(dir.path, conicview(p.args)).exitStatus, 0) << p.name;
+        const Decoded made = decodePng(dir.path / "conic-tunnel.png"), shown = decodePng(docs / p.name);
+        EXPECT_EQ(made.width, shown.width) << p.name;
+        EXPECT_TRUE(made.rgb == shown.rgb) << p.name << " is not what docs/view_pictures.sh makes";
+    }
+    if (!haveAnimation())
+        return;
+    ASSERT_EQ(runProgram(dir.path, conicview({"--animate", "--scale", "1"})).exitStatus, 0);
+    EXPECT_TRUE(readFile(dir.path / "conic-tunnel.gif") == readFile(docs / "conic-tunnel.gif"))
+        << "conic-tunnel.gif is not the one in docs/";
+}
+
 // The tunnel in motion, for every frame count there is: a GIF that loops
 // forever, 4/100 s a frame, each frame drawn over the last without disposal,
 // every pixel shown, the first frame the still tunnel picture exactly, no
@@ -533,6 +589,421 @@ TEST(Conicview, AnimatesAtEveryScaleAsAtScaleOne)
     }
 #else
     GTEST_SKIP() << animationMissing;
+#endif
+}
+
+// The colour of a pixel as 0xRRGGBB, and one the checks take as anything.
+constexpr std::uint32_t anyColour = 0xFF000000;
+
+std::uint32_t rgbOf(int r, int g, int b)
+{
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+}
+
+// The view of frame f of an animation of 16 frames of a texture not
+// conicview's own, frame 0 the still picture's: turn 32 and move 24 at
+// first, 4 texture rows a depth step, each frame turning 256 / 16 units and
+// moving 256 / 16 rows toward the viewer, once through the texture.
+// What the options ask the tunnel to show: texels 0xAABBGGRR, or none for
+// conicview's own texture; turn and move are added to the still view's.
+struct Look {
+    std::vector<std::uint32_t> texels;
+    bool fog = true;
+    int repeats = 1;
+    int twist = 0;
+    int turn = 0, move = 0, rowsPerDepth = 4;
+};
+
+struct ViewAt {
+    int turn, move;
+};
+ViewAt viewOfFrame(const Look& look, int f)
+{
+    return ViewAt{32 + look.turn + 16 * f, 24 + look.move - 16 * f};
+}
+
+// Each cell's colour, 320 x 200, by the definition: the texel at row
+// (depth * 4 + move) & 255 and column (angle * repeats + turn + depth *
+// twist) & 255, each colour byte c fogged to (c * s + 127) / 255 by the
+// fog's shade s of the cell's depth.
+std::vector<std::uint32_t> expectedCells(const Look& look, ViewAt view)
+{
+    const ConicTables& t = builtTables();
+    std::array<std::uint8_t, 256> shades{};
+    makeFogShades(shades.data());
+    std::vector<std::uint32_t> cells(tableCells);
+    for (std::size_t i = 0; i < tableCells; ++i) {
+        const int angle = t.angle[i], depth = t.depth[i];
+        const int row = (depth * look.rowsPerDepth + view.move) & 255;
+        const int column = (angle * look.repeats + view.turn + depth * look.twist) & 255;
+        const std::uint32_t texel = look.texels[static_cast<std::size_t>(row * 256 + column)];
+        const int s = look.fog ? shades[static_cast<std::size_t>(depth)] : 255;
+        const auto fogged = [s](std::uint32_t c) {
+            return static_cast<int>((c * static_cast<unsigned>(s) + 127) / 255);
+        };
+        cells[i] = rgbOf(fogged(texel & 255), fogged(texel >> 8 & 255), fogged(texel >> 16 & 255));
+    }
+    return cells;
+}
+
+// The own texture's cells for a look, from the default picture: the cell
+// at (angle, depth) shows what the default shows at ((angle * repeats +
+// turn + depth * twist) & 255, depth), the shade being the depth's (a look
+// of the own texture moved along, or of other rows to a depth step, is not
+// for this); anyColour where
+// no cell of the default has those values.
+std::vector<std::uint32_t> ownCells(const Decoded& still, const Look& look)
+{
+    const ConicTables& t = builtTables();
+    std::vector<std::uint32_t> byAngleAndDepth(256 * 256, anyColour);
+    for (std::size_t i = 0; i < tableCells; ++i) {
+        const Pixel p = still.at(static_cast<int>(i % screenColumns), static_cast<int>(i / screenColumns));
+        byAngleAndDepth[std::size_t{t.angle[i]} * 256 + t.depth[i]] = rgbOf(p.r, p.g, p.b);
+    }
+    std::vector<std::uint32_t> cells(tableCells);
+    for (std::size_t i = 0; i < tableCells; ++i) {
+        const int angle = (t.angle[i] * look.repeats + look.turn + t.depth[i] * look.twist) & 255;
+        cells[i] = byAngleAndDepth[static_cast<std::size_t>(angle) * 256 + t.depth[i]];
+    }
+    return cells;
+}
+
+#if CONICVIEW_ANIMATION
+// A colour in the GIF's cube: each channel to level (c * (n - 1) + 127) /
+// 255 of its n (6 red, 7 green, 6 blue), shown as L * 255 / (n - 1) rounded.
+std::uint32_t inCube(std::uint32_t colour)
+{
+    const auto reduced = [](std::uint32_t c, int n) {
+        const int level = (static_cast<int>(c) * (n - 1) + 127) / 255;
+        return (2 * level * 255 + (n - 1)) / (2 * (n - 1));
+    };
+    return rgbOf(reduced(colour >> 16 & 255, 6), reduced(colour >> 8 & 255, 7), reduced(colour & 255, 6));
+}
+#endif
+
+// Where a frame of width x height pixels stands in a picture of
+// pictureWidth x pictureHeight; a picture of 0 x 0 is the frame alone.
+struct Placed {
+    int width, height;
+    int x = 0, y = 0;
+    int pictureWidth = 0, pictureHeight = 0;
+    int wide() const { return pictureWidth > 0 ? pictureWidth : width; }
+    int tall() const { return pictureHeight > 0 ? pictureHeight : height; }
+};
+
+// Checks a picture (0xRRGGBB each pixel) against the cells: pixel (px, py)
+// of the frame shows the cell under its centre, column ((2 px + 1) * 320) /
+// (2 width) and row ((2 py + 1) * 200) / (2 height), which for whole
+// factors is the block of pixels of each cell; around the frame the
+// picture is black.
+void expectShowsCells(const std::vector<std::uint32_t>& picture, const Placed& frame,
+                      const std::vector<std::uint32_t>& cells, const std::string& what)
+{
+    ASSERT_EQ(picture.size(), static_cast<std::size_t>(frame.wide()) * static_cast<std::size_t>(frame.tall())) << what;
+    std::size_t unlike = 0, compared = 0, margin = 0;
+    std::string first;
+    for (int y = 0; y < frame.tall(); ++y) {
+        for (int x = 0; x < frame.wide(); ++x) {
+            const std::uint32_t got = picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.wide()) +
+                                              static_cast<std::size_t>(x)];
+            const int px = x - frame.x, py = y - frame.y;
+            if (px < 0 || py < 0 || px >= frame.width || py >= frame.height) {
+                margin += got != 0;
+                continue;
+            }
+            const int column = (2 * px + 1) * screenColumns / (2 * frame.width);
+            const int row = (2 * py + 1) * screenRows / (2 * frame.height);
+            const std::uint32_t want = cells[cellIndex(column, row)];
+            if (want == anyColour)
+                continue;
+            ++compared;
+            if (got != want && unlike++ == 0) {
+                char text[96];
+                std::snprintf(text, sizeof text, "first at (%d, %d): %06X, not %06X", x, y, got, want);
+                first = text;
+            }
+        }
+    }
+    EXPECT_EQ(unlike, 0u) << what << ": pixels unlike their cells, of " << compared << "; " << first;
+    EXPECT_EQ(margin, 0u) << what << ": pixels not black around the frame";
+    EXPECT_GT(2 * compared, static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height))
+        << what << ": too few pixels compared";
+}
+
+std::vector<std::uint32_t> coloursOf(const Decoded& picture)
+{
+    std::vector<std::uint32_t> colours(picture.rgb.size() / 3);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = rgbOf(picture.rgb[3 * i], picture.rgb[3 * i + 1], picture.rgb[3 * i + 2]);
+    return colours;
+}
+
+// A PNG of the given format (PNG_FORMAT_RGBA, _RGB, _GA...), through libpng.
+void writePng(const fs::path& path, int width, int height, png_uint_32 format, const std::vector<std::uint8_t>& bytes)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr)) << image.message;
+}
+
+// Texel (column, row) of a picture as textureFromPixels samples it: the
+// pixel nearest the texel's centre, laid over black.
+std::vector<std::uint32_t> sampled(int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    std::vector<std::uint32_t> texels(256 * 256);
+    for (int row = 0; row < 256; ++row) {
+        for (int column = 0; column < 256; ++column) {
+            const int x = (2 * column + 1) * width / 512, y = (2 * row + 1) * height / 512;
+            const std::uint8_t* p =
+                &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                      4];
+            const auto over = [a = p[3]](std::uint8_t c) { return static_cast<std::uint32_t>((c * a + 127) / 255); };
+            texels[static_cast<std::size_t>(row * 256 + column)] = 0xFF000000u | over(p[2]) << 16 | over(p[1]) << 8 |
+                                                                   over(p[0]);
+        }
+    }
+    return texels;
+}
+
+std::vector<std::uint32_t> libraryTexture(const char* name)
+{
+    TextureKind kind{};
+    EXPECT_TRUE(findTexture(name, kind)) << name;
+    std::vector<std::uint32_t> texels(256 * 256);
+    EXPECT_TRUE(makeTexture(kind, texels.data())) << name;
+    return texels;
+}
+
+// The texture pictures the tests give conicview, and the texels each
+// should become.
+struct TexturePictures {
+    std::vector<std::uint32_t> square, small, greyAlpha;
+
+    explicit TexturePictures(const fs::path& dir)
+    {
+        // 256 x 256, opaque: every texel its own pixel.
+        std::vector<std::uint8_t> rgba(256 * 256 * 4);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                std::uint8_t* p = &rgba[static_cast<std::size_t>(y * 256 + x) * 4];
+                p[0] = static_cast<std::uint8_t>(x), p[1] = static_cast<std::uint8_t>(y),
+                p[2] = static_cast<std::uint8_t>(x * 7 ^ y * 3), p[3] = 255;
+                square.push_back(0xFF000000u | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
+            }
+        writePng(dir / "square.png", 256, 256, PNG_FORMAT_RGBA, rgba);
+        // 3 x 5, no alpha: sampled, each pixel a block of texels.
+        std::vector<std::uint8_t> rgb, small4;
+        for (int i = 0; i < 15; ++i) {
+            const std::uint8_t c[3] = {static_cast<std::uint8_t>(17 * i), static_cast<std::uint8_t>(250 - 13 * i),
+                                       static_cast<std::uint8_t>(i % 2 ? 200 : 40)};
+            rgb.insert(rgb.end(), c, c + 3);
+            small4.insert(small4.end(), c, c + 3);
+            small4.push_back(255);
+        }
+        writePng(dir / "small.PNG", 3, 5, PNG_FORMAT_RGB, rgb);
+        small = sampled(3, 5, small4);
+        // 2 x 2 grey with alpha: laid over black.
+        const std::vector<std::uint8_t> ga{200, 255, 200, 128, 90, 0, 250, 30};
+        writePng(dir / "grey alpha.png", 2, 2, PNG_FORMAT_GA, ga);
+        std::vector<std::uint8_t> ga4;
+        for (std::size_t i = 0; i < ga.size(); i += 2)
+            ga4.insert(ga4.end(), {ga[i], ga[i], ga[i], ga[i + 1]});
+        greyAlpha = sampled(2, 2, ga4);
+    }
+};
+
+// The tunnel picture and each frame of its GIF show the texture the options
+// name, repeated, twisted and fogged as they say, at the frame size the
+// aspect and scale give: the PNG exactly, and the GIF in the colour cube
+// (conicview's own texture: in its own colours, as the default picture
+// shows them).
+TEST(Conicview, DrawsTheTunnelTheOptionsAskFor)
+{
+    ScratchDir pictures;
+    const TexturePictures textures(pictures.path);
+    ScratchDir plain;
+    writeFile(plain.path / "conicarr.arr", tablesFile());
+    ASSERT_EQ(runProgram(plain.path, conicview({"--scale", "1"})).exitStatus, 0);
+    const Decoded still = decodePng(plain.path / "conic-tunnel.png");
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Look look;
+        Placed frame;
+    };
+    const auto own = [](bool fog, int repeats, int twist) { return Look{{}, fog, repeats, twist}; };
+    const auto texture = [](std::vector<std::uint32_t> texels, bool fog, int repeats = 1, int twist = 0) {
+        return Look{std::move(texels), fog, repeats, twist};
+    };
+    const auto turned = [](Look look, int turn, int move, int rowsPerDepth) {
+        look.turn = turn, look.move = move, look.rowsPerDepth = rowsPerDepth;
+        return look;
+    };
+    const Case cases[] = {
+        {"plasma", {"--texture", "plasma"}, texture(libraryTexture("plasma"), true), {320, 200}},
+        {"xor, no fog", {"--texture=xor", "--fog", "off"}, texture(libraryTexture("xor"), false), {320, 200}},
+        {"checkerboard, fog on",
+         {"--texture", "checkerboard", "--fog=on"},
+         texture(libraryTexture("checkerboard"), true),
+         {320, 200}},
+        {"bricks at scale 2",
+         {"--texture", "bricks", "--scale", "2"},
+         texture(libraryTexture("bricks"), true),
+         {640, 400}},
+        {"rings, 3 repeats",
+         {"--texture", "rings", "--repeats", "3"},
+         texture(libraryTexture("rings"), true, 3),
+         {320, 200}},
+        {"a PNG of 256 x 256, as it is",
+         {"--texture", "../pictures/square.png", "--fog", "off"},
+         texture(textures.square, false),
+         {320, 200}},
+        {"a PNG of 3 x 5, sampled", {"--texture", "../pictures/small.PNG"}, texture(textures.small, true), {320, 200}},
+        {"grey and alpha over black",
+         {"--texture", "../pictures/grey alpha.png", "--fog", "off"},
+         texture(textures.greyAlpha, false),
+         {320, 200}},
+        {"xor twisted back, 2 repeats",
+         {"--texture", "xor", "--twist", "-3", "--repeats=2", "--fog", "off"},
+         texture(libraryTexture("xor"), false, 2, -3),
+         {320, 200}},
+        {"a PNG twisted on, 16 repeats",
+         {"--texture", "../pictures/square.png", "--twist=+7", "--repeats", "16"},
+         texture(textures.square, true, 16, 7),
+         {320, 200}},
+        {"plasma on a 4:3 screen",
+         {"--texture", "plasma", "--aspect", "crt"},
+         texture(libraryTexture("plasma"), true),
+         {320, 240}},
+        {"xor on a 4:3 screen at scale 5: 5 x 6 pixels a cell",
+         {"--texture", "xor", "--aspect=crt", "--scale", "5", "--fog=off"},
+         texture(libraryTexture("xor"), false),
+         {1600, 1200}},
+        {"xor turned back, moved on, 8 rows a depth step",
+         {"--texture", "xor", "--turn", "-40", "--move=+100", "--rows-per-depth", "8", "--fog", "off"},
+         turned(texture(libraryTexture("xor"), false), -40, 100, 8),
+         {320, 200}},
+        {"plasma turned, moved back, 1 row a depth step, twisted",
+         {"--texture", "plasma", "--turn=255", "--move", "-255", "--rows-per-depth=1", "--twist", "-1"},
+         turned(texture(libraryTexture("plasma"), true, 1, -1), 255, -255, 1),
+         {320, 200}},
+        {"own, turned", {"--turn", "100"}, turned(own(true, 1, 0), 100, 0, 4), {320, 200}},
+        {"own, twisted", {"--twist", "5"}, own(true, 1, 5), {320, 200}},
+        {"own, 4 repeats twisted back", {"--repeats", "4", "--twist", "-255"}, own(true, 4, -255), {320, 200}},
+        {"own on a 4:3 screen at scale 3", {"--aspect", "crt", "--scale=3"}, own(true, 1, 0), {960, 720}},
+        // Placed in a picture of its own size: whole factors 2, centred;
+        // the largest 16:10 frame, the odd pixel of the margin below; the
+        // largest 4:3 one; all of it.
+        {"xor placed by whole factors",
+         {"--texture", "xor", "--size", "700x500"},
+         texture(libraryTexture("xor"), true),
+         {640, 400, 30, 50, 700, 500}},
+        {"xor placed to fit",
+         {"--texture", "xor", "--size=700x500", "--fit", "fit", "--fog=off"},
+         texture(libraryTexture("xor"), false),
+         {700, 437, 0, 31, 700, 500}},
+        {"plasma placed to fit a 4:3 screen",
+         {"--texture", "plasma", "--size", "700x500", "--aspect", "crt", "--fit=fit"},
+         texture(libraryTexture("plasma"), true),
+         {666, 500, 17, 0, 700, 500}},
+        {"own, stretched", {"--size", "333x211", "--fit", "stretch"}, own(true, 1, 0), {333, 211, 0, 0, 333, 211}},
+        {"own, whole factors of a 4:3 screen",
+         {"--size", "1700x1300", "--aspect", "crt", "--twist", "2"},
+         own(true, 1, 2),
+         {1600, 1200, 50, 50, 1700, 1300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        fs::create_directory(dir.path / "run");
+        writeFile(dir.path / "run" / "conicarr.arr", tablesFile());
+        std::vector<std::string> args = c.args;
+        if (std::find(args.begin(), args.end(), "--scale") == args.end() &&
+            std::find(args.begin(), args.end(), "--scale=3") == args.end())
+            args.insert(args.end(), {"--scale", "1"});
+        const bool animate = haveAnimation() && c.frame.wide() * c.frame.tall() <= 700 * 500;
+        if (animate)
+            args.insert(args.end(), {"--animate", "--frames", "16"});
+        // The pictures given by a path from the run's directory.
+        fs::create_directory_symlink(pictures.path, dir.path / "pictures");
+        const RunResult run = runProgram(dir.path / "run", conicview(args));
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::uint32_t> cells = c.look.texels.empty() ? ownCells(still, c.look)
+                                                                       : expectedCells(c.look, viewOfFrame(c.look, 0));
+        const Decoded tunnel = decodePng(dir.path / "run" / "conic-tunnel.png");
+        ASSERT_EQ(tunnel.width, c.frame.wide());
+        ASSERT_EQ(tunnel.height, c.frame.tall());
+        expectShowsCells(coloursOf(tunnel), c.frame, cells, "conic-tunnel.png");
+        // The tables' pictures keep their square pixels.
+        const Decoded angle = decodePng(dir.path / "run" / "conic-angle.png");
+        EXPECT_EQ(angle.height * screenColumns, angle.width * screenRows);
+#if CONICVIEW_ANIMATION
+        if (!animate)
+            continue;
+        const Animation animation = decodeGif(dir.path / "run" / "conic-tunnel.gif");
+        ASSERT_EQ(animation.width, c.frame.wide());
+        ASSERT_EQ(animation.height, c.frame.tall());
+        ASSERT_EQ(animation.frames.size(), 16u);
+        if (c.look.texels.empty()) {
+            EXPECT_EQ(animation.frames[0], canvasOf(tunnel)) << "the own texture's GIF is in the PNG's colours";
+            continue;
+        }
+        for (std::size_t f = 0; f < animation.frames.size(); ++f) {
+            std::vector<std::uint32_t> frameCells = expectedCells(c.look, viewOfFrame(c.look, static_cast<int>(f)));
+            std::transform(frameCells.begin(), frameCells.end(), frameCells.begin(), inCube);
+            expectShowsCells(animation.frames[f], c.frame, frameCells, "GIF frame " + std::to_string(f));
+        }
+#endif
+    }
+}
+
+// The own texture named, and every default given, make the default
+// pictures byte for byte; without the fog it shows its eight colours at
+// full light, which the fogged picture reaches only at the deepest cells, nearest the viewer.
+TEST(Conicview, DrawsTheDefaultsByteForByte)
+{
+    std::vector<std::string> gif;
+    if (haveAnimation())
+        gif = {"--animate", "--frames", "8"};
+    const auto run = [&gif](const fs::path& dir, std::vector<std::string> args) {
+        writeFile(dir / "conicarr.arr", tablesFile());
+        args.insert(args.end(), gif.begin(), gif.end());
+        const RunResult result = runProgram(dir, conicview(args));
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+    };
+    ScratchDir plain, named, unfogged;
+    run(plain.path, {});
+    run(named.path, {"--texture", "sectors", "--fog", "on", "--repeats", "1", "--twist", "0", "--aspect", "square"});
+    run(unfogged.path, {"--fog", "off"});
+    for (const std::string picture : {"conic-tunnel.png", "conic-tunnel.gif"}) {
+        if (picture.ends_with(".gif") && !haveAnimation())
+            continue;
+        EXPECT_EQ(readFile(named.path / picture), readFile(plain.path / picture)) << picture;
+    }
+    const Decoded fogged = decodePng(plain.path / "conic-tunnel.png");
+    const Decoded clear = decodePng(unfogged.path / "conic-tunnel.png");
+    ASSERT_EQ(clear.rgb.size(), fogged.rgb.size());
+    const std::vector<std::uint32_t> foggedColours = coloursOf(fogged), clearColours = coloursOf(clear);
+    const std::set<std::uint32_t> colours(clearColours.begin(), clearColours.end());
+    EXPECT_EQ(colours.size(), 8u) << "the own texture's eight texels";
+    const ConicTables& t = builtTables();
+    for (std::size_t i = 0; i < foggedColours.size(); ++i) {
+        const std::size_t cell = cellIndex(static_cast<int>(i % 640) / 2, static_cast<int>(i / 640) / 2);
+        if (t.depth[cell] >= 198) {
+            EXPECT_EQ(foggedColours[i], clearColours[i]) << "pixel " << i << " near the viewer";
+        }
+        if (t.depth[cell] == 0) {
+            EXPECT_EQ(foggedColours[i], 0u) << "pixel " << i << " at the far end";
+            EXPECT_NE(clearColours[i], 0u) << "pixel " << i << " at the far end, in full light";
+        }
+    }
+#if CONICVIEW_ANIMATION
+    EXPECT_EQ(decodeGif(unfogged.path / "conic-tunnel.gif").frames.front(), canvasOf(clear));
 #endif
 }
 
@@ -667,6 +1138,13 @@ TEST(Conicview, GivesEachPictureTheModeOfANewFile)
 TEST(Conicview, RefusesUsageMistakes)
 {
     const std::string framesRefused = "--frames takes 4, 8, 16, 32, 64, 128 or 256, not ";
+    const std::string texturesRefused =
+        "--texture takes sectors, checkerboard, bricks, rings, plasma, xor or a FILE.png, not ";
+    const std::string repeatsRefused = "--repeats takes a whole number from 1 to 16, not ";
+    const std::string twistRefused = "--twist takes a whole number from -255 to 255, not ";
+    const std::string sizeRefused = "--size takes WxH, each a whole number from 1 to 4096, not ";
+    const std::string noWholeFactors =
+        "no frame of whole factors fits in it (320 x 200 at the least); --fit fit or stretch draws one";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -693,6 +1171,46 @@ TEST(Conicview, RefusesUsageMistakes)
         {{"--help=x"}, "option '--help' takes no value"},
         {{"--version=2"}, "option '--version' takes no value"},
         {{"--frames", "16"}, "--frames goes with --animate"},
+        {{"--texture", "marble"}, texturesRefused + "'marble'"},
+        {{"--texture=Plasma"}, texturesRefused + "'Plasma'"},
+        {{"--texture", "photo.jpg"}, texturesRefused + "'photo.jpg'"},
+        {{"--texture", ".png"}, texturesRefused + "'.png'"},
+        {{"--texture", ""}, texturesRefused + "''"},
+        {{"--texture"}, "option --texture needs a value"},
+        {{"--repeats", "0"}, repeatsRefused + "'0'"},
+        {{"--repeats", "17"}, repeatsRefused + "'17'"},
+        {{"--repeats=-1"}, repeatsRefused + "'-1'"},
+        {{"--repeats", "2.5"}, repeatsRefused + "'2.5'"},
+        {{"--twist", "256"}, twistRefused + "'256'"},
+        {{"--twist=-256"}, twistRefused + "'-256'"},
+        {{"--twist", "--3"}, twistRefused + "'--3'"},
+        {{"--twist", "-"}, twistRefused + "'-'"},
+        {{"--twist", "1e2"}, twistRefused + "'1e2'"},
+        {{"--twist="}, twistRefused + "''"},
+        {{"--fog", "yes"}, "--fog takes on or off, not 'yes'"},
+        {{"--fog=ON"}, "--fog takes on or off, not 'ON'"},
+        {{"--fog"}, "option --fog needs a value"},
+        {{"--aspect", "wide"}, "--aspect takes square or crt, not 'wide'"},
+        {{"--aspect=4:3"}, "--aspect takes square or crt, not '4:3'"},
+        {{"--size", "320"}, sizeRefused + "'320'"},
+        {{"--size", "0x200"}, sizeRefused + "'0x200'"},
+        {{"--size=4097x100"}, sizeRefused + "'4097x100'"},
+        {{"--size", "640X400"}, sizeRefused + "'640X400'"},
+        {{"--size", "640x"}, sizeRefused + "'640x'"},
+        {{"--size", "x400"}, sizeRefused + "'x400'"},
+        {{"--size", "640x400x2"}, sizeRefused + "'640x400x2'"},
+        {{"--size", " 640x400"}, sizeRefused + "' 640x400'"},
+        {{"--fit", "fit"}, "--fit goes with --size"},
+        {{"--turn", "256"}, "--turn takes a whole number from -255 to 255, not '256'"},
+        {{"--turn", "x"}, "--turn takes a whole number from -255 to 255, not 'x'"},
+        {{"--move=-256"}, "--move takes a whole number from -255 to 255, not '-256'"},
+        {{"--move", "+"}, "--move takes a whole number from -255 to 255, not '+'"},
+        {{"--rows-per-depth", "0"}, "--rows-per-depth takes a whole number from 1 to 64, not '0'"},
+        {{"--rows-per-depth=65"}, "--rows-per-depth takes a whole number from 1 to 64, not '65'"},
+        {{"--rows-per-depth"}, "option --rows-per-depth needs a value"},
+        {{"--size", "640x400", "--fit", "fill"}, "--fit takes whole, fit or stretch, not 'fill'"},
+        {{"--size", "319x4096"}, "--size 319x4096: " + noWholeFactors},
+        {{"--size", "4096x199", "--aspect", "crt"}, "--size 4096x199: " + noWholeFactors},
     };
     if (!haveAnimation())
         mistakes.push_back({{"--animate"}, "--animate: this conicview was built without giflib (libgif-dev)"});
@@ -792,6 +1310,131 @@ std::vector<std::string> allPicturesInto(const std::string& dir)
     if (!haveAnimation())
         return {"-o", dir};
     return {"-o", dir, "--animate", "--frames", "4"};
+}
+
+// conicview run with its standard error on a pseudo-terminal, or on a file,
+// and its standard output on a file; when heldIn names a picture, stopped
+// while it writes that one and held for longer than a second before it goes
+// on, so that the work lasts longer than a second on any machine.
+struct WatchedRun {
+    int status = -1;
+    std::string out, err;
+};
+
+WatchedRun runWatched(const fs::path& dir, const std::vector<std::string>& args, bool terminal,
+                      const std::string& heldIn = "")
+{
+    std::vector<std::string> argv{CONICVIEW_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& a : argv)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    const std::string outPath = dir / "stdout", errPath = dir / "stderr";
+    const std::string preload = std::string("LD_PRELOAD=") + STOP_WHILE_WRITING, stopIn = "CONICVIEW_STOP_IN=" + heldIn;
+
+    int master = -1;
+    const pid_t pid = terminal ? forkpty(&master, nullptr, nullptr, nullptr) : fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return {};
+    }
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || chdir(dir.c_str()) != 0)
+            _exit(127);
+        if (!terminal) {
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err < 0 || dup2(err, STDERR_FILENO) < 0)
+                _exit(127);
+        }
+        if (!heldIn.empty()) {
+            putenv(const_cast<char*>(preload.c_str()));
+            putenv(const_cast<char*>(stopIn.c_str()));
+        }
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    WatchedRun run;
+    int status = 0;
+    if (!heldIn.empty()) {
+        if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status))
+            ADD_FAILURE() << "conicview did not stop in " << heldIn << " (status " << status << ")";
+        usleep(1200 * 1000);
+        kill(pid, SIGCONT);
+    }
+    if (terminal) {
+        // Read while it runs; the end of the terminal's other side reads as EIO.
+        char buffer[4096];
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+            if (n > 0)
+                run.err.append(buffer, static_cast<std::size_t>(n));
+        close(master);
+    }
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFile(outPath);
+    if (!terminal)
+        run.err = readFile(errPath);
+    return run;
+}
+
+// Work longer than a second shows how far it has got, on a terminal only:
+// a line that each step rewrites in place, erased when the picture is in
+// place. On a file, or for work shorter than a second, standard error gets
+// nothing.
+TEST(Conicview, ShowsProgressOnATerminalOnly)
+{
+    const std::string erase = "\r\033[K";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool terminal;
+        const char* heldIn;  // "": not held
+        std::string err;     // exactly, unless gifFrames
+        bool gifFrames = false;
+    };
+    std::vector<Case> cases = {
+        {"a terminal, the tunnel picture after a second",
+         {},
+         true,
+         "conic-depth.png",
+         erase + "conicview: conic-tunnel.png" + erase},
+        {"a terminal, less than a second", {}, true, "", ""},
+        {"a file, the tunnel picture after a second", {}, false, "conic-depth.png", ""},
+    };
+    if (haveAnimation()) {
+        const std::vector<std::string> gif{"--texture", "plasma", "--animate", "--frames", "16"};
+        cases.push_back({"a terminal, the GIF's frames after a second", gif, true, "conic-tunnel.gif", "", true});
+        cases.push_back({"a terminal, the GIF in less than a second", gif, true, "", ""});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        writeFile(dir.path / "conicarr.arr", tablesFile());
+        std::vector<std::string> args{"--scale", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const WatchedRun run = runWatched(dir.path, args, c.terminal, c.heldIn);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::string out;
+        for (const std::string& picture : allPictures())
+            if (!picture.ends_with(".gif") || c.args.size() > 0)
+                out += picture + "\n";
+        EXPECT_EQ(run.out, out);
+        if (!c.gifFrames) {
+            EXPECT_EQ(run.err, c.err);
+            continue;
+        }
+        // Each update rewrites the line; the last one erases it.
+        const std::string update = erase + "conicview: conic-tunnel.gif: frame ";
+        EXPECT_TRUE(run.err.starts_with(update)) << run.err;
+        EXPECT_TRUE(run.err.ends_with(" of 16" + erase)) << run.err;
+        EXPECT_EQ(run.err.find('\n'), std::string::npos) << run.err;
+        std::size_t updates = 0;
+        for (std::size_t at = 0; (at = run.err.find(update, at)) != std::string::npos; at += update.size())
+            ++updates;
+        EXPECT_GE(updates, 1u);
+    }
 }
 
 // Interrupted while a picture is being written (its temporary file holding
@@ -916,7 +1559,29 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         {"picture cannot be written whole", {}, reason("conic-angle.png", EFBIG), false, 4096},
         // The picture is written whole, and the rename into place fails.
         {"a directory in a picture's place", {"-o", "blocked"}, reason("blocked/conic-angle.png", EISDIR)},
+        {"missing texture", {"--texture", "missing.png"}, reason("missing.png", ENOENT)},
+        {"unreadable texture", {"--texture", "locked.png"}, reason("locked.png", EACCES), true},
+        {"texture is a directory", {"--texture", "adir.png"}, reason("adir.png", EISDIR)},
+        {"texture is no PNG", {"--texture", "short.arr.png"}, "conicview: short.arr.png: not a PNG file\n"},
+        {"texture is an empty file", {"--texture", "empty.png"}, "conicview: empty.png: not a PNG file\n"},
+        {"texture is a PNG cut short", {"--texture", "cut.png"}, "conicview: cut.png: read beyond end of data\n"},
+        {"texture too large",
+         {"--texture", "huge.png"},
+         "conicview: huge.png: picture is 16385 x 1025 pixels, more than 16777216\n"},
     };
+    // A PNG of more pixels than conicview takes (16385 x 1025 is 16384 more
+    // than 4096 x 4096), and one whose data stops halfway.
+    std::string huge, noise;
+    {
+        ScratchDir made;
+        writePng(made.path / "huge.png", 16385, 1025, PNG_FORMAT_GRAY, std::vector<std::uint8_t>(16385 * 1025));
+        std::vector<std::uint8_t> grey(64 * 64);
+        for (std::size_t i = 0; i < grey.size(); ++i)
+            grey[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+        writePng(made.path / "noise.png", 64, 64, PNG_FORMAT_GRAY, grey);
+        huge = readFile(made.path / "huge.png");
+        noise = readFile(made.path / "noise.png");
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
@@ -926,6 +1591,13 @@ TEST(Conicview, RefusesBadInputAndLeavesNoPicture)
         writeFile(dir.path / "short.arr", std::string(1000, 'x'));
         writeFile(dir.path / "empty.arr", "");
         fs::create_directory(dir.path / "adir");
+        fs::create_directory(dir.path / "adir.png");
+        writeFile(dir.path / "short.arr.png", std::string(1000, 'x'));
+        writeFile(dir.path / "empty.png", "");
+        writePng(dir.path / "locked.png", 1, 1, PNG_FORMAT_GRAY, {128});
+        fs::permissions(dir.path / "locked.png", fs::perms::none);
+        writeFile(dir.path / "huge.png", huge);
+        writeFile(dir.path / "cut.png", noise.substr(0, noise.size() / 2));
         fs::create_directories(dir.path / "blocked" / "conic-angle.png");
         fs::create_directory(dir.path / "sealed");
         fs::permissions(dir.path / "sealed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |

@@ -16,101 +16,113 @@ namespace conicarr::detail {
 
 namespace {
 
-// The control bits of the processor's floating-point state, read here
-// independently of the library: what a caller sets and must get back.
-struct Control {
-    unsigned long long main = 0;
-    unsigned extra = 0;
-    bool operator==(const Control&) const = default;
-};
-
+// Flushing subnormals, set here through the processor's own register, as C
+// names no way to; false where the processor has none or it is not known
+// to be honoured.
 #if defined(__x86_64__) || defined(__i386__)
+// MXCSR's flush to zero (bit 15) and denormals-are-zero (bit 6).
 constexpr bool canFlush = true;
-constexpr bool canTrapInexact = true;
-Control readControl()
+void setFlush(bool on)
 {
-    unsigned short x87 = 0;
-    __asm__ __volatile__("fnstcw %0" : "=m"(x87));
-    return Control{_mm_getcsr() & 0xFFC0u, x87};
-}
-// Flush to zero (bit 15) and denormals-are-zero (bit 6).
-void setFlush()
-{
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-}
-// Unmasks the precision (inexact) exception, bit 12: any rounded operation
-// in the caller's mode then traps.
-void setTrapInexact()
-{
-    _mm_setcsr(_mm_getcsr() & ~0x1000u);
-}
-void clearFlushAndTraps()
-{
-    _mm_setcsr((_mm_getcsr() & ~0x8040u) | 0x1F80u);
+    _mm_setcsr(on ? _mm_getcsr() | 0x8040u : _mm_getcsr() & ~0x8040u);
 }
 #elif defined(__aarch64__)
+// FPCR's FZ, bit 24.
 constexpr bool canFlush = true;
-constexpr bool canTrapInexact = false;  // trapping is optional, qemu has none
-unsigned long long fpcr()
+void setFlush(bool on)
 {
     unsigned long long value = 0;
     __asm__ __volatile__("mrs %0, fpcr" : "=r"(value));
-    return value;
-}
-void setFpcr(unsigned long long value)
-{
+    value = on ? value | (1ull << 24) : value & ~(1ull << 24);
     __asm__ __volatile__("msr fpcr, %0" : : "r"(value));
 }
-Control readControl()
-{
-    return Control{fpcr(), 0};
-}
-void setFlush()
-{
-    setFpcr(fpcr() | (1u << 24));
-}
-void setTrapInexact() {}
-void clearFlushAndTraps()
-{
-    setFpcr(fpcr() & ~(1ull << 24));
-}
 #elif defined(__arm__) && defined(__ARM_FP)
+// FPSCR's FZ, bit 24.
 constexpr bool canFlush = true;
-constexpr bool canTrapInexact = false;
-unsigned fpscr()
+void setFlush(bool on)
 {
     unsigned value = 0;
     __asm__ __volatile__("vmrs %0, fpscr" : "=r"(value));
-    return value;
-}
-void setFpscr(unsigned value)
-{
+    value = on ? value | (1u << 24) : value & ~(1u << 24);
     __asm__ __volatile__("vmsr fpscr, %0" : : "r"(value));
 }
-Control readControl()
+#elif defined(__powerpc64__)
+// FPSCR's non-IEEE mode, NI (bit 29 as the architecture numbers them).
+constexpr bool canFlush = true;
+void setFlush(bool on)
 {
-    return Control{fpscr() & 0x07FF9F00u, 0};
+    if (on)
+        __asm__ __volatile__("mtfsb1 29");
+    else
+        __asm__ __volatile__("mtfsb0 29");
 }
-void setFlush()
+#elif defined(__mips__) && defined(__mips_hard_float)
+// FCSR's FS, bit 24.
+constexpr bool canFlush = true;
+void setFlush(bool on)
 {
-    setFpscr(fpscr() | (1u << 24));
-}
-void setTrapInexact() {}
-void clearFlushAndTraps()
-{
-    setFpscr(fpscr() & ~(1u << 24));
+    unsigned value = 0;
+    __asm__ __volatile__("cfc1 %0, $31" : "=r"(value));
+    value = on ? value | (1u << 24) : value & ~(1u << 24);
+    __asm__ __volatile__("ctc1 %0, $31" : : "r"(value));
 }
 #else
 constexpr bool canFlush = false;
-constexpr bool canTrapInexact = false;
-Control readControl()
-{
-    return Control{static_cast<unsigned long long>(std::fegetround()), 0};
-}
-void setFlush() {}
-void setTrapInexact() {}
-void clearFlushAndTraps() {}
+void setFlush(bool) {}
 #endif
+
+// Trapping exceptions: glibc's feenableexcept, which says when the
+// processor cannot; on x86 elsewhere (mingw) the masks in MXCSR and the x87
+// control word. RISC-V has no traps (glibc's feenableexcept is a stub that
+// the linker warns of). true when the traps are on.
+bool enableTraps(int exceptions)
+{
+#if defined(__riscv)
+    (void)exceptions;
+    return false;
+#elif defined(__GLIBC__)
+    return feenableexcept(exceptions) != -1 && fegetexcept() == exceptions;
+#elif defined(__x86_64__) || defined(__i386__)
+    unsigned short word = 0;
+    __asm__ __volatile__("fnstcw %0" : "=m"(word));
+    word = static_cast<unsigned short>(word & ~exceptions);
+    __asm__ __volatile__("fldcw %0" : : "m"(word));
+    _mm_setcsr(_mm_getcsr() & ~(static_cast<unsigned>(exceptions) << 7));
+    return true;
+#else
+    (void)exceptions;
+    return false;
+#endif
+}
+
+void disableTraps()
+{
+#if defined(__riscv)
+#elif defined(__GLIBC__)
+    fedisableexcept(FE_ALL_EXCEPT);
+#elif defined(__x86_64__) || defined(__i386__)
+    unsigned short word = 0;
+    __asm__ __volatile__("fnstcw %0" : "=m"(word));
+    word = static_cast<unsigned short>(word | 0x3F);
+    __asm__ __volatile__("fldcw %0" : : "m"(word));
+    _mm_setcsr(_mm_getcsr() | 0x1F80u);
+#endif
+}
+
+// The whole floating-point environment, control and flags, as the C
+// library reads it: what a caller has and must get back byte for byte.
+struct Environment {
+    std::fenv_t bytes;
+    bool operator==(const Environment& other) const { return std::memcmp(&bytes, &other.bytes, sizeof bytes) == 0; }
+};
+
+Environment environment()
+{
+    Environment now;
+    std::memset(&now, 0, sizeof now);
+    std::fegetenv(&now.bytes);
+    return now;
+}
 
 struct Mode {
     const char* name;
@@ -129,21 +141,56 @@ const Mode roundingModes[] = {
 #endif
 };
 
-enum class Extra { none, flush, trapInexact };
+#if defined(FE_INEXACT) && defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && defined(FE_UNDERFLOW)
+constexpr int inexact = FE_INEXACT;
+constexpr int divisionByZero = FE_DIVBYZERO;
+constexpr int exactToRaise = FE_INVALID | FE_DIVBYZERO;
+constexpr int allButInexact = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
+#else
+constexpr int inexact = 0;
+constexpr int divisionByZero = 0;
+constexpr int exactToRaise = 0;
+constexpr int allButInexact = 0;
+#endif
 
-// What the callback saw: the directions reported under a control state
-// other than the caller's.
-struct Watch {
-    Control callers;
-    int reports = 0;
-    int wrongMode = 0;
+struct Extra {
+    const char* name;
+    bool flush;
+    bool trapping;
+    int traps;
+};
+const Extra extras[] = {
+    {"", false, false, 0},
+    {", subnormals flushed", true, false, 0},
+    {", inexact trapping", false, true, inexact},
+    {", invalid, division by zero, overflow and underflow trapping", false, true, allButInexact},
 };
 
-void watchDirection(void* context, int)
+// The flags a caller has before a build: none, or every one that does not
+// trap; or none, and its callback raises one, to be found after the build.
+enum class Flags { clear, set, raisedByTheCallback };
+
+// What the callback saw. Each call must find the state the caller handed
+// over, or its previous call left; one call may raise a flag, and the state
+// it leaves is then the one to find, after the build too.
+struct Watch {
+    Environment expected;
+    int flags = 0;
+    int raise = 0;
+    int reports = 0;
+    int wrongState = 0;
+};
+
+void watchDirection(void* context, int direction)
 {
     Watch& watch = *static_cast<Watch*>(context);
     ++watch.reports;
-    watch.wrongMode += !(readControl() == watch.callers);
+    watch.wrongState += !(environment() == watch.expected);
+    if (watch.raise != 0 && direction == 1000) {
+        std::feraiseexcept(watch.raise);
+        watch.flags = std::fetestexcept(FE_ALL_EXCEPT);
+        watch.expected = environment();
+    }
 }
 
 ConicTables built;
@@ -153,37 +200,75 @@ bool exact(const ConicTables& tables)
     return crc32Of(tables.angle, tableCells) == angleTableCrc && crc32Of(tables.depth, tableCells) == depthTableCrc;
 }
 
-// Builds with every supported pair, and through the public entry point,
-// under the mode in force; prints and returns whether all was well.
-bool checkUnderMode(const char* description)
-{
-    const Control callers = readControl();
+struct Tally {
     int builds = 0;
     int wrongTables = 0;
     int wrongAfter = 0;
-    Watch watch{callers};
-    auto buildOnce = [&](auto build) {
-        std::memset(&built, 0xEE, sizeof built);
-        build();
-        ++builds;
-        // Read the mode before any arithmetic of this function's own.
-        wrongAfter += !(readControl() == callers);
-        wrongTables += !exact(built);
-    };
-    const DirectionDone progress{watchDirection, &watch};
+    int wrongFlags = 0;
+    int callbackBuilds = 0;
+    Watch watch;
+};
+
+// One build under the state in force, with the caller's flags as given.
+// trapped: the exceptions that trap, which may not be raised. Raising
+// overflow or underflow may raise inexact too, so where inexact traps only
+// the two that exact operations raise are set.
+template <typename Build>
+void buildOnce(Tally& tally, Flags flags, int trapped, bool withProgress, Build build)
+{
+    const int untrapped = FE_ALL_EXCEPT & ~trapped;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (flags == Flags::set)
+        std::feraiseexcept((trapped & inexact) != 0 ? untrapped & exactToRaise : untrapped);
+    std::memset(&built, 0xEE, sizeof built);
+    Watch& watch = tally.watch;
+    watch.flags = std::fetestexcept(FE_ALL_EXCEPT);
+    watch.expected = environment();
+    watch.raise = 0;
+    if (flags == Flags::raisedByTheCallback && withProgress)
+        watch.raise = (untrapped & divisionByZero) != 0 ? divisionByZero : untrapped & inexact;
+    build(withProgress ? DirectionDone{watchDirection, &watch} : DirectionDone{});
+    // Read the state before any arithmetic of this function's own.
+    const Environment after = environment();
+    tally.wrongAfter += !(after == watch.expected);
+    tally.wrongFlags += std::fetestexcept(FE_ALL_EXCEPT) != watch.flags;
+    tally.wrongTables += !exact(built);
+    ++tally.builds;
+    tally.callbackBuilds += withProgress;
+}
+
+// Builds with every supported pair, and through the public entry point, with
+// and without progress, under the mode in force, the caller's flags clear,
+// set, or raised by its callback in turn; prints and returns whether all
+// was well.
+bool checkUnderMode(const char* description, int trapped)
+{
+    Tally tally;
+    int turn = 0;
+    auto nextFlags = [&turn] { return static_cast<Flags>(turn++ % 3); };
     for (const SweepKernel* kernel : supportedKernels())
         for (const InnerCellSolver* solver : supportedSolvers())
-            buildOnce([&] { buildTables(*kernel, *solver, built, progress); });
-    buildOnce([&] { buildConicTables(built, progress); });
-    clearFlushAndTraps();
+            buildOnce(tally, nextFlags(), trapped, true,
+                      [&](const DirectionDone& progress) { buildTables(*kernel, *solver, built, progress); });
+    for (const Flags flags : {Flags::clear, Flags::set, Flags::raisedByTheCallback})
+        buildOnce(tally, flags, trapped, true,
+                  [](const DirectionDone& progress) { buildConicTables(built, progress); });
+    for (const Flags flags : {Flags::clear, Flags::set})
+        buildOnce(tally, flags, trapped, false,
+                  [](const DirectionDone& progress) { buildConicTables(built, progress); });
+    disableTraps();
+    setFlush(false);
     std::fesetround(FE_TONEAREST);
+    std::feclearexcept(FE_ALL_EXCEPT);
 
-    const bool ok = wrongTables == 0 && wrongAfter == 0 && watch.wrongMode == 0 &&
-                    watch.reports == builds * directionCount;
-    std::printf("rounding %s: %d builds, %s", description, builds, ok ? "exact, the mode kept\n" : "");
+    const bool ok = tally.wrongTables == 0 && tally.wrongAfter == 0 && tally.wrongFlags == 0 &&
+                    tally.watch.wrongState == 0 && tally.watch.reports == tally.callbackBuilds * directionCount;
+    std::printf("rounding %s: %d builds, %s", description, tally.builds, ok ? "exact, the state kept\n" : "");
     if (!ok)
-        std::printf("%d with wrong tables, %d giving another mode back, %d of %d reports under another mode\n",
-                    wrongTables, wrongAfter, watch.wrongMode, watch.reports);
+        std::printf(
+            "%d with wrong tables, %d giving another state back, %d with other flags, %d of %d reports under "
+            "another state\n",
+            tally.wrongTables, tally.wrongAfter, tally.wrongFlags, tally.watch.wrongState, tally.watch.reports);
     return ok;
 }
 
@@ -193,23 +278,23 @@ bool checkUnderEveryFloatMode()
 {
     bool ok = true;
     for (const Mode& mode : roundingModes) {
-        for (const Extra extra : {Extra::none, Extra::flush, Extra::trapInexact}) {
-            if ((extra == Extra::flush && !canFlush) || (extra == Extra::trapInexact && !canTrapInexact))
+        for (const Extra& extra : extras) {
+            if ((extra.flush && !canFlush) || (extra.trapping && extra.traps == 0))
                 continue;
-            char description[64];
-            std::snprintf(description, sizeof description, "%s%s", mode.name,
-                          extra == Extra::flush         ? ", subnormals flushed"
-                          : extra == Extra::trapInexact ? ", inexact trapping"
-                                                        : "");
+            char description[96];
+            std::snprintf(description, sizeof description, "%s%s", mode.name, extra.name);
             if (std::fesetround(mode.rounding) != 0) {
                 std::printf("rounding %s: not offered here\n", description);
                 continue;
             }
-            if (extra == Extra::flush)
-                setFlush();
-            else if (extra == Extra::trapInexact)
-                setTrapInexact();
-            ok = checkUnderMode(description) && ok;
+            if (extra.traps != 0 && !enableTraps(extra.traps)) {
+                disableTraps();
+                std::fesetround(FE_TONEAREST);
+                std::printf("rounding %s: not offered here\n", description);
+                continue;
+            }
+            setFlush(extra.flush);
+            ok = checkUnderMode(description, extra.traps) && ok;
         }
     }
     return ok;

@@ -1,10 +1,12 @@
 // Preloaded into conicarr by a run test: the reservation of room for
-// "conicarr.arr" fails with the errno RESERVATION_ERROR gives (ENOSPC when
-// unset). ENOSPC runs out part way, as it may on a file system that grows
-// the file while it reserves: the file is lengthened to half the asked
-// length first. Any other error leaves the file alone.
+// "conicarr.arr" fails with the errno RESERVATION_ERROR names (ENOSPC when
+// unset), by name, as the test and conicarr may be built for processors
+// whose errno numbers differ (MIPS's EDQUOT and EOPNOTSUPP are not x86's). ENOSPC runs out part way, as it may on a
+// file system that grows the file while it reserves: the file is lengthened to half the asked length first. Any other
+// error leaves the file alone.
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,12 +14,24 @@
 
 namespace {
 
+int namedError(const char* name)
+{
+    struct Named {
+        const char* name;
+        int error;
+    };
+    const Named errors[] = {{"EDQUOT", EDQUOT}, {"EOPNOTSUPP", EOPNOTSUPP}, {"EINVAL", EINVAL}};
+    for (const Named& named : errors)
+        if (name != nullptr && std::strcmp(name, named.name) == 0)
+            return named.error;
+    return ENOSPC;
+}
+
 int fail(int fd, long long offset, long long length)
 {
     if (!isArrayFile(fd))
         return EOPNOTSUPP;
-    const char* setting = std::getenv("RESERVATION_ERROR");
-    const int error = setting != nullptr ? std::atoi(setting) : ENOSPC;
+    const int error = namedError(std::getenv("RESERVATION_ERROR"));
     struct stat file {};
     if (error == ENOSPC && fstat(fd, &file) == 0 && file.st_size < offset + length / 2 &&
         ftruncate(fd, static_cast<off_t>(offset + length / 2)) != 0)
