@@ -3,7 +3,8 @@
 # conicarr, each with -O3 -march=native -ffast-math, and runs it: status 0
 # means the tables it built and loaded are exact, in the program and in the
 # parent's own shared library, and through the C interface from C and from
-# the same C file compiled as C++, whose frame is the C++ call's.
+# the same C file compiled as C++, whose frame is the C++ call's; from a C
+# project with no C++ (c_only/) against each install; and from Python.
 #   tests/package_consumer/check_all_ways.sh WORKDIR
 # add_subdirectory and FetchContent use this source tree; find_package a
 # static and a shared install; pkg-config a plain compiler command, as
@@ -99,6 +100,12 @@ compare_twins() {
         "$theirs's link line" "$(literal "$library")|-Wl,-rpath,(.*/)?$(literal "$(dirname "$library")")"
 }
 
+# c_linker DIR TARGET: the compiler driver that links TARGET, the first word
+# of its link line.
+c_linker() {
+    words "$1/CMakeFiles/$2.dir/link.txt" | head -n 1
+}
+
 # exports_none_of_conicarr LIBRARY: a parent's shared library built with
 # hidden visibility exports none of conicarr's names, static conicarr linked
 # into it or not; the one function it marks is exported.
@@ -123,6 +130,23 @@ same_frame() {
     echo "${1##*/}: $(echo "$theirs" | tr '\n' ' ')"
     [ "$(echo "$theirs" | sed -n 's/^frame //p')" = "$frame" ] ||
         fail "$dir: $* drew frame $(echo "$theirs" | sed -n 's/^frame //p'), the C++ call $frame"
+}
+
+# c_only KIND: the C project with no C++ (c_only/) against the KIND
+# install, linked by the C compiler, drawing the frame the parent's
+# conic_consumer drew through the C++ call.
+c_only() {
+    local dir=$work/c-only-$1 linker
+    echo "-- a C project alone, package-$1"
+    rm -rf "$dir"
+    cmake -G "Unix Makefiles" -S "$consumer_dir/c_only" -B "$dir" "${nopie_c[@]}" -DCMAKE_EXE_LINKER_FLAGS=-no-pie \
+        -DCMAKE_PREFIX_PATH="$work/install-$1" >"$dir.log"
+    cmake --build "$dir" --parallel "$jobs" >>"$dir.log"
+    linker=$(c_linker "$dir" c_consumer)
+    [ "$linker" = "$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")" ] ||
+        fail "the C project's c_consumer is linked by $linker, not the C compiler"
+    cp "$work/package-$1/conic_consumer" "$dir/"
+    same_frame "$dir" ./c_consumer
 }
 
 # consume NAME WAY [cmake args...]: configures the consumer in WORK/NAME
@@ -229,6 +253,7 @@ for kind in static shared; do
     cmake --build "$work/build-$kind" --parallel "$jobs" >>"$work/build-$kind.log"
     cmake --install "$work/build-$kind" --prefix "$work/install-$kind" >>"$work/build-$kind.log"
     consume "package-$kind" package -DCMAKE_PREFIX_PATH="$work/install-$kind"
+    c_only "$kind"
 done
 libdir_static=$(echo "$work"/install-static/lib*/libconicarr.a | xargs dirname)
 libdir_shared=$(echo "$work"/install-shared/lib*/$soname | xargs dirname)
