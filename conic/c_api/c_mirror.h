@@ -24,7 +24,8 @@ namespace conicarr::detail {
                       sizeof(CType::field) == sizeof(CppType::field),   \
                   #CType "::" #field " is not where " #CppType " has it")
 
-// The same size, with nothing but the fields listed beside it.
+// The same size and alignment, both of standard layout: with the fields
+// asserted beside it, nothing in one that the other lacks.
 #define CONICARR_SAME_STRUCT(CType, CppType)                                                  \
     static_assert(sizeof(CType) == sizeof(CppType) && alignof(CType) == alignof(CppType) &&   \
                       std::is_standard_layout_v<CType> && std::is_standard_layout_v<CppType>, \
