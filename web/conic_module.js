@@ -1,12 +1,22 @@
 // The WebAssembly module behind plain functions: the tables, the texture,
 // the fog's shades and the frame as views of its memory, which never grows,
-// so the views stay valid. Nothing else in the page touches the exports.
+// so the views stay valid; the library's textures and its way of making a
+// picture into one. Nothing else in the page touches the exports.
 
-const tableCells = 320 * 200;
-const arrayBytes = 2 * tableCells;
-const textureBytes = 256 * 256 * 4;
+// The sizes of the module's buffers, which the rest of the page takes from
+// here: the cells of a table, the array file's two tables, the texture.
+export const columns = 320;
+export const rows = 200;
+export const tableCells = columns * rows;
+export const arrayBytes = 2 * tableCells;
+export const textureSide = 256;
+export const textureBytes = textureSide * textureSide * 4;
+// The library's PixelShape and FrameFit, in their order.
+export const pixelShapes = ['square', 'crt'];
+export const fits = ['wholeFactors', 'fit', 'stretch'];
 // The page in one file puts the module's wasm here, gzipped, as base64.
 const packedWasm = null;
+export const inOneFile = packedWasm !== null;
 
 // A module with one SIMD128 instruction: the page's module is built with
 // them, so a browser that refuses this one cannot run it.
@@ -49,7 +59,19 @@ export async function loadTunnelModule() {
         texture: view(wasm._conic_web_texture(), textureBytes),
         shades: view(wasm._conic_web_shades(), 256),
         frame: new Uint8ClampedArray(heap.buffer, wasm._conic_web_frame(), tableCells * 4),
-        draw: (turn, move, rowsPerDepth, fogged) => wasm._conic_web_draw(turn, move, rowsPerDepth, fogged ? 1 : 0),
+        // The frame at a view: where it looks, the texture rows per depth,
+        // fogged or not, the texture's repeats round the tunnel and its
+        // twist along it.
+        draw: ({ turn, move, rowsPerDepth, fog, repeats, twist }) =>
+            wasm._conic_web_draw(turn, move, rowsPerDepth, fog ? 1 : 0, repeats, twist),
+        // Where the frame goes in an area of device pixels: the library's
+        // placeFrame, for a pixel shape (square, crt) and a fit
+        // (wholeFactors, fit, stretch).
+        place(width, height, pixelShape, fit) {
+            const at = wasm._conic_web_place(width, height, pixelShapes.indexOf(pixelShape), fits.indexOf(fit));
+            const [x, y, w, h] = new Int32Array(heap.buffer, at, 4);
+            return { x, y, width: w, height: h };
+        },
         // An array file's first bytes and its size: '' when its tables are
         // the ones shown now, else why they are not, in the library's words.
         open(bytes, size) {
@@ -57,5 +79,17 @@ export async function loadTunnelModule() {
             return wasm._conic_web_open(size) === 0 ? '' : text(wasm._conic_web_message());
         },
         showBuilt: () => wasm._conic_web_show_built(),
+        // The library's textures by name, in its order; one made into the
+        // texture drawn.
+        textureNames: Array.from({ length: wasm._conic_web_texture_kinds() },
+            (_, kind) => text(wasm._conic_web_texture_name(kind))),
+        makeTexture: (kind) => wasm._conic_web_make_texture(kind) === 1,
+        // A decoded picture's RGBA bytes, at most pictureSide a side, made
+        // into the texture drawn by the library's nearest-pixel rule.
+        pictureSide: wasm._conic_web_picture_side(),
+        textureFromPicture(rgba, width, height) {
+            heap.set(rgba, wasm._conic_web_picture());
+            return wasm._conic_web_texture_from_picture(width, height) === 1;
+        },
     };
 }

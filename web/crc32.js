@@ -14,3 +14,6 @@ export function crc32(bytes) {
         crc = crcTable[(crc ^ byte) & 255] ^ (crc >>> 8);
     return (crc ^ 0xffffffff) >>> 0;
 }
+
+// A CRC as the page and conicarr.h write one: 0x and eight capital digits.
+export const hex = (value) => '0x' + value.toString(16).toUpperCase().padStart(8, '0');

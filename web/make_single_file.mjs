@@ -32,7 +32,8 @@ function replaceOnce(text, from, to, where) {
 }
 
 // The page's own modules, each after those it imports.
-const order = ['crc32.js', 'textures.js', 'conic_module.js', 'take_away.js', 'tunnel.js'];
+const order = ['crc32.js', 'conic_module.js', 'take_away.js', 'page_state.js', 'flight.js', 'page_view.js',
+    'page_files.js', 'page_controls.js', 'test_handle.js', 'tunnel.js'];
 const packed = gzipSync(readFileSync(wasmFile), { level: 9 }).toString('base64');
 const parts = [replaceOnce(readFileSync(moduleFile, 'utf8'), 'export default loadConicModule;', '', moduleFile).trim()];
 for (const name of order) {
@@ -59,6 +60,11 @@ if (script.includes('</script'))
 
 let html = read('index.html');
 html = replaceOnce(html, '<link rel="stylesheet" href="style.css">', `<style>\n${stripCss(read('style.css'))}</style>`,
+    'index.html');
+// Opened from disk there is nothing to install, and nothing beside it to
+// fetch: no manifest, the icon inline.
+html = replaceOnce(html, '<link rel="manifest" href="manifest.webmanifest">\n', '', 'index.html');
+html = replaceOnce(html, 'href="icon.svg"', `href="data:image/svg+xml,${encodeURIComponent(read('icon.svg').trim())}"`,
     'index.html');
 html = html.replace(/<script>[\s\S]*?<\/script>/, () => `<script type="module">\n${script}\n</script>`);
 if (!html.includes('<script type="module">') || html.includes('tunnel.js'))

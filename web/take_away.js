@@ -1,21 +1,20 @@
 // What the page gives to take away besides conicarr.arr: the tables as a C
 // header, the frame as a PNG, a few seconds of the flight as WebM.
-import { crc32 } from './crc32.js';
-
-const hex = (value) => '0x' + value.toString(16).toUpperCase().padStart(8, '0');
+import { columns, rows, tableCells, arrayBytes } from './conic_module.js';
+import { crc32, hex } from './crc32.js';
 
 function cArray(name, table) {
-    const rows = [];
-    for (let row = 0; row < 200; ++row)
-        rows.push(`    {${table.subarray(row * 320, (row + 1) * 320).join(',')}}`);
-    return `static const unsigned char ${name}[200][320] = {\n${rows.join(',\n')}\n};\n`;
+    const lines = [];
+    for (let row = 0; row < rows; ++row)
+        lines.push(`    {${table.subarray(row * columns, (row + 1) * columns).join(',')}}`);
+    return `static const unsigned char ${name}[${rows}][${columns}] = {\n${lines.join(',\n')}\n};\n`;
 }
 
 // Two named arrays, [row][column], as a demo embeds its tables; conicexport
 // -f c-tables writes the same bytes, which its tests check.
 export function tablesHeader(tables) {
-    const angle = tables.subarray(0, 64000);
-    const depth = tables.subarray(64000, 128000);
+    const angle = tables.subarray(0, tableCells);
+    const depth = tables.subarray(tableCells, arrayBytes);
     // Lines joined rather than one template, whose lines the page in one
     // file would trim.
     return [
@@ -38,9 +37,9 @@ export function tablesHeader(tables) {
     ].join('\n');
 }
 
-// The frame as a PNG, each cell factor x factor pixels, unsmoothed.
-export function framePng(canvas, factor) {
-    const out = new OffscreenCanvas(canvas.width * factor, canvas.height * factor);
+// The frame as a PNG of width x height pixels, unsmoothed.
+export function framePng(canvas, width, height) {
+    const out = new OffscreenCanvas(width, height);
     const drawing = out.getContext('2d');
     drawing.imageSmoothingEnabled = false;
     drawing.drawImage(canvas, 0, 0, out.width, out.height);
@@ -50,16 +49,39 @@ export function framePng(canvas, factor) {
 export const canRecord = () => typeof MediaRecorder === 'function' && MediaRecorder.isTypeSupported('video/webm') &&
     typeof HTMLCanvasElement.prototype.captureStream === 'function';
 
-// The canvas as it is drawn for seconds, as WebM.
-export function recordCanvas(canvas, seconds) {
-    const recorder = new MediaRecorder(canvas.captureStream(60), { mimeType: 'video/webm' });
+// The canvas for seconds, as WebM, each cell factor x factor pixels,
+// unsmoothed. The frame is copied and sent at every display frame, drawn
+// anew or not, so that a still tunnel records as a still video of the
+// length asked for rather than as the one frame it drew.
+export function recordCanvas(canvas, seconds, factor) {
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width * factor;
+    copy.height = canvas.height * factor;
+    const drawing = copy.getContext('2d', { alpha: false });
+    drawing.imageSmoothingEnabled = false;
+    const stream = copy.captureStream(0);
+    const [track] = stream.getVideoTracks();
+    const recorder = new MediaRecorder(stream, { mimeType: 'video/webm' });
     const parts = [];
+    let recording = true;
+    const send = () => {
+        if (!recording)
+            return;
+        drawing.drawImage(canvas, 0, 0, copy.width, copy.height);
+        track.requestFrame();
+        requestAnimationFrame(send);
+    };
     recorder.addEventListener('dataavailable', (event) => parts.push(event.data));
     const done = new Promise((resolve) => recorder.addEventListener('stop', () => {
-        recorder.stream.getTracks().forEach((track) => track.stop());
+        track.stop();
         resolve(new Blob(parts, { type: 'video/webm' }));
     }));
+    // Timed from the recorder's start, which a busy machine may delay.
+    recorder.addEventListener('start', () => setTimeout(() => {
+        recording = false;
+        recorder.stop();
+    }, seconds * 1000), { once: true });
     recorder.start();
-    setTimeout(() => recorder.stop(), seconds * 1000);
+    send();
     return done;
 }

@@ -81,10 +81,10 @@ const loops = await page.evaluate(async () => {
     // Each drawing, fogged or not, after a warm-up of its own.
     const draw = (fogged) => {
         for (let n = 0; n < 200; ++n)
-            wasm._conic_web_draw(n, n, 2, fogged);
+            wasm._conic_web_draw(n, n, 2, fogged, 1, 0);
         const started = performance.now();
         for (let n = 0; n < 2000; ++n)
-            wasm._conic_web_draw(n, n, 2, fogged);
+            wasm._conic_web_draw(n, n, 2, fogged, 1, 0);
         return (performance.now() - started) / 2000;
     };
     return { builds, draw: draw(0), fogged: draw(1) };
@@ -93,17 +93,41 @@ await context.close();
 
 // The main thread's time per frame drawn, flying: the renderer's task time
 // (CDP's TaskDuration) over 3 s, divided by the frames the page drew then;
-// this page with its fog, on by default, and without (?fog=off).
+// this page with its fog, on by default, and without (?fog=off), and a
+// bare page that only puts an image each frame.
 const sizes = [
     { name: '1000 x 700, scale factor 1', args: ['--window-size=1000,700', '--force-device-scale-factor=1'] },
     { name: '1920 x 1080, scale factor 1', args: ['--window-size=1920,1080', '--force-device-scale-factor=1'] },
     { name: '1920 x 1080, scale factor 2', args: ['--window-size=1920,1080', '--force-device-scale-factor=2'] },
 ];
+// The least a page can do for the same picture: ask for frames and put a
+// 320 x 200 image each, shown enlarged by the same whole factor.
+const barePage = `<!doctype html><html lang="en"><title>bare</title>
+<style>body { margin: 0; background: #000; } canvas { image-rendering: pixelated; }</style>
+<canvas width="320" height="200"></canvas><script>
+const canvas = document.querySelector('canvas');
+const factor = Math.max(1, Math.floor(Math.min(innerWidth * devicePixelRatio / 320, innerHeight * devicePixelRatio / 200)));
+canvas.style.width = 320 * factor / devicePixelRatio + 'px';
+canvas.style.height = 200 * factor / devicePixelRatio + 'px';
+const context = canvas.getContext('2d', { alpha: false });
+const image = new ImageData(320, 200);
+window.bareFrames = 0;
+const tick = () => {
+    image.data[(window.bareFrames % 64000) * 4] ^= 255;
+    context.putImageData(image, 0, 0);
+    ++window.bareFrames;
+    requestAnimationFrame(tick);
+};
+requestAnimationFrame(tick);
+</script></html>`;
 const pages = [{ name: 'this page', origin: server.origin, query: '?test' },
     { name: 'this page without fog', origin: server.origin, query: '?test&fog=off' },
+    { name: 'a bare page putting a 320 x 200 image', origin: server.origin, query: 'bare.html', bare: true },
     ...(against ? [{ name: 'the other', origin: against.origin, query: '?test' }] : [])];
-async function mainThreadPerFrame(sized, { origin, query }) {
+async function mainThreadPerFrame(sized, { origin, query, bare }) {
     const context = await sized.newContext({ viewport: null });
+    if (bare)
+        await context.route('**/bare.html', (route) => route.fulfill({ contentType: 'text/html', body: barePage }));
     const page = await context.newPage();
     const session = await context.newCDPSession(page);
     await session.send('Performance.enable');
@@ -125,7 +149,8 @@ async function mainThreadPerFrame(sized, { origin, query }) {
 }
 // The frames a page has drawn: this page keeps the count in its handle,
 // earlier ones on the canvas.
-const framesDrawn = `() => window.tunnelPage?.place?.().frames ?? Number(document.getElementById('tunnel').dataset.frames)`;
+const framesDrawn = `() => window.tunnelPage?.place?.().frames ?? window.bareFrames ??
+    Number(document.getElementById('tunnel').dataset.frames)`;
 const costs = [];
 for (const size of sizes) {
     const sized = await launchChromium(size.args);
@@ -179,9 +204,9 @@ for (const { size, samples } of costs) {
             `main thread ${median(busy).toFixed(1)}% busy, ${median(list.map((sample) => sample.rate)).toFixed(0)} frames/s, ` +
             `${list[0].device.join(' x ')} device pixels`;
     });
-    const ratio = against
-        ? `; the other / this: ${(median(samples[2].map((s) => s.perFrame)) / median(samples[0].map((s) => s.perFrame))).toFixed(2)}`
-        : '';
+    const perFrame = (which) => median(samples[which].map((s) => s.perFrame));
+    const ratio = `; this / the bare page: ${(perFrame(0) / perFrame(2)).toFixed(2)}` +
+        (against ? `; the other / this: ${(perFrame(3) / perFrame(0)).toFixed(2)}` : '');
     console.log(`main thread per frame at ${size.name}, median of ${rounds}: ${lines.join('; ')}${ratio}`);
 }
 console.log(`weight: ${weight.map(([file, size]) => `${file} ${size}`).join(', ')}; ` +

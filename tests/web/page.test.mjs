@@ -14,7 +14,7 @@
 // (make: build); CHROMIUM the browser, else chromium found on PATH.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -25,7 +25,7 @@ import {
     canvasPixels, checkAxe, closePage, downloadBy, dropFile, frameTimes, openPage, pageTables, runFrames, setTexture,
 } from './page_driver.mjs';
 import { serveFolder } from './static_server.mjs';
-import { crc32, makePng, readPng, seededTexture } from './test_files.mjs';
+import { crc32, makePng, readPng, readWebm, seededTexture } from './test_files.mjs';
 
 const repository = resolve(fileURLToPath(import.meta.url), '../../..');
 const pageFolder = resolve(process.env.CONICARR_WEB_PAGE ?? join(repository, 'build-web/page'));
@@ -65,16 +65,21 @@ const hex = (n) => '0x' + n.toString(16).toUpperCase().padStart(8, '0');
 // How far the tunnel went between two readings, mod 256, as -128 to 127.
 const stepOf = (from, to) => ((to - from + 384) % 256) - 128;
 
-// The native renderer's frame; with shades, fogged by them.
-function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth, shades = null) {
+// The native renderer's frame; with shades, fogged by them; with a shape,
+// in it. A texture or shades given as a string name the library's own:
+// texture:NAME, fog.
+function nativeFrame(tablesFile, texture, turn, move, rowsPerDepth, shades = null, shape = null) {
     const textureFile = join(work, 'texture.rgba');
     const frameFile = join(work, 'frame.rgba');
     const shadesFile = join(work, 'shades');
-    writeFileSync(textureFile, texture);
-    if (shades)
+    if (typeof texture !== 'string')
+        writeFileSync(textureFile, texture);
+    if (shades && typeof shades !== 'string')
         writeFileSync(shadesFile, shades);
     execFileSync(join(nativeBuild, 'tests/tunnel_frame'),
-        [tablesFile, textureFile, turn, move, rowsPerDepth, 1, frameFile, ...(shades ? [shadesFile] : [])].map(String));
+        [tablesFile, typeof texture === 'string' ? texture : textureFile, turn, move, rowsPerDepth, 1, frameFile,
+            ...(shades ? [typeof shades === 'string' ? shades : shadesFile] : []),
+            ...(shape ? [`shape:${shape.repeats},${shape.twist}`] : [])].map(String));
     return readFileSync(frameFile);
 }
 
@@ -111,6 +116,14 @@ function assertAllPixels(pixels, rgb, what) {
 }
 
 const textOf = (page, id) => page.locator(`#${id}`).textContent();
+// The element is shown whole in the window, on top of whatever lies there.
+const inSight = (page, id) => page.evaluate((which) => {
+    const node = document.getElementById(which);
+    const { left, top, right, bottom } = node.getBoundingClientRect();
+    const atCentre = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
+    return right > left && bottom > top && left >= 0 && top >= 0 && right <= innerWidth && bottom <= innerHeight &&
+        getComputedStyle(node).visibility === 'visible' && node.contains(atCentre);
+}, id);
 
 describe('the page in headless Chromium', () => {
     test('builds the tables that conicarr writes, shows their CRCs and downloads them byte for byte', async () => {
@@ -125,12 +138,16 @@ describe('the page in headless Chromium', () => {
         const downloaded = await downloadBy(page, () => page.getByRole('button', { name: 'Download conicarr.arr' }).click());
         assert.equal(downloaded.name, 'conicarr.arr');
         assert.ok(downloaded.bytes.equals(conicarrFile), 'the download differs from conicarr.arr');
+        const preloaded = await page.evaluate(() => [...document.querySelectorAll('link[rel="modulepreload"]')]
+            .map((link) => new URL(link.href).pathname.slice(1)));
         await closePage(opened);
 
-        // The page asked for its own files and nothing else.
-        const own = new Set(['/', '/style.css', '/tunnel.js', '/textures.js', '/crc32.js', '/conic_module.js', '/take_away.js',
-            '/conic_web.js', '/conic_web.wasm']);
+        // The page asked for its own files and nothing else, every script
+        // but the first and the worker asked for at once.
+        const own = new Set(['/', ...readdirSync(pageFolder).map((name) => `/${name}`)]);
         assert.deepEqual(server.requested.filter((path) => !own.has(path)), []);
+        const scripts = readdirSync(pageFolder).filter((name) => name.endsWith('.js') && !['tunnel.js', 'service_worker.js'].includes(name));
+        assert.deepEqual(preloaded.sort(), scripts.sort(), 'the modules asked for at once are not the page\'s');
     });
 
     // The frame is the 320 x 200 cells, shown enlarged by the largest whole
@@ -167,9 +184,11 @@ describe('the page in headless Chromium', () => {
                 assert.deepEqual([width, height], [320 * factor, 200 * factor], where);
                 assert.deepEqual([left, top], [Math.floor((areaWidth - width) / 2), Math.floor((areaHeight - height) / 2)], where);
             } else {
+                // Shrunk to whole device pixels, within a pixel of the area
+                // and of its centre.
                 assert.ok(Math.abs(width / height - 1.6) < 0.01 && width <= areaWidth + 0.01 && height <= areaHeight + 0.01 &&
-                    (Math.abs(width - areaWidth) < 0.5 || Math.abs(height - areaHeight) < 0.5), where);
-                assert.ok(Math.abs(left - (areaWidth - width) / 2) < 0.5 && Math.abs(top - (areaHeight - height) / 2) < 0.5, where);
+                    (Math.abs(width - areaWidth) < 1 || Math.abs(height - areaHeight) < 1), where);
+                assert.ok(Math.abs(left - (areaWidth - width) / 2) < 1 && Math.abs(top - (areaHeight - height) / 2) < 1, where);
             }
             assert.equal(fit.rendering, 'pixelated');
             assert.equal(fit.background, 'rgb(0, 0, 0)', 'the rest of the area is not black');
@@ -313,6 +332,41 @@ describe('the page in headless Chromium', () => {
         await closePage(opened);
     });
 
+    // A display's rate learnt anew (a window moved to another screen, a
+    // phone's power saving) keeps the flight where it is: each frame steps
+    // the way the speed goes, by no more than twice its share and a texel,
+    // and once the rate is learnt, a second goes as far as the speed says.
+    test('keeps its place and speed when the display\'s rate changes', async () => {
+        const opened = await open({ frames: true });
+        const { page } = opened;
+        const speeds = { forward: -73, turning: 80 };
+        await page.getByLabel('Forward speed').fill(String(speeds.forward));
+        await page.getByLabel('Turning speed').fill(String(speeds.turning));
+        let start = 1000;
+        let last = (await runFrames(page, [start]))[0];
+        for (const hz of [30, 120, 50, 144]) {
+            const times = frameTimes(3 * hz, { start: start + 1000 / hz, period: 1000 / hz });
+            const places = await runFrames(page, times);
+            let before = last;
+            places.forEach((place, k) => {
+                const steps = { forward: stepOf(place.move, before.move), turning: stepOf(before.turn, place.turn) };
+                for (const [name, speed] of Object.entries(speeds)) {
+                    const share = speed / hz;
+                    assert.ok(Math.sign(steps[name]) !== -Math.sign(speed) && Math.abs(steps[name]) <= 2 * Math.abs(share) + 1,
+                        `at ${hz} Hz, frame ${k}: the ${name} step is ${steps[name]}, at ${share.toFixed(2)} a frame`);
+                }
+                before = place;
+            });
+            const second = places.slice(-hz - 1);
+            const went = { forward: stepOf(second[hz].move, second[0].move), turning: stepOf(second[0].turn, second[hz].turn) };
+            for (const [name, speed] of Object.entries(speeds))
+                assert.ok(Math.abs(went[name] - speed) <= 1, `at ${hz} Hz, the last second went ${went[name]} ${name}, not ${speed}`);
+            last = places[places.length - 1];
+            start = times[times.length - 1];
+        }
+        await closePage(opened);
+    });
+
     // Left half one colour, right half another: after resampling, texture
     // columns well inside each half hold that colour exactly. Each way in
     // gets colours of its own; the dropped one has no name extension and no
@@ -377,6 +431,38 @@ describe('the page in headless Chromium', () => {
             },
         };
     }
+
+    test('mirrors an image to tile without a seam, and back', async () => {
+        const opened = await open();
+        const { page } = opened;
+        const [left, right] = [[200, 40, 10], [20, 90, 230]];
+        await page.getByLabel('Your own image as the texture').setInputFiles({ name: 'halves.png', mimeType: 'image/png',
+            buffer: makePng(48, 20, (x) => (x < 24 ? left : right)) });
+        await page.waitForFunction(() => document.getElementById('texture').value === 'image', null, { polling: 20 });
+        // Texture columns well inside each quarter: plain, the halves; mirrored,
+        // the picture then its mirror image, the first column and the last
+        // alike.
+        const quarters = async () => {
+            await page.evaluate(() => tunnelPage.showAt(0, 0));
+            const shown = await canvasPixels(page);
+            const seen = [new Set(), new Set(), new Set(), new Set()];
+            for (let cell = 0; cell < tableCells; ++cell) {
+                const column = angleAt(cell);
+                if (column % 64 >= 4 && column % 64 < 60)
+                    seen[column >> 6].add(shown.subarray(cell * 4, cell * 4 + 3).join());
+            }
+            return seen.map((colours) => [...colours].join(' / '));
+        };
+        assert.deepEqual(await quarters(), [left, left, right, right].map(String), 'the image as it is');
+        await page.getByLabel('Mirrored to tile without a seam').check();
+        assert.deepEqual(await quarters(), [left, right, right, left].map(String), 'the image mirrored');
+        await page.getByLabel('Texture', { exact: true }).selectOption('bricks');
+        await page.getByLabel('Mirrored to tile without a seam').uncheck();
+        assert.equal(await page.locator('#texture').inputValue(), 'bricks', 'mirroring chose the image again');
+        await page.getByLabel('Texture', { exact: true }).selectOption('image');
+        assert.deepEqual(await quarters(), [left, left, right, right].map(String), 'the image no longer mirrored');
+        await closePage(opened);
+    });
 
     test('takes the last choice, however long an earlier image takes to decode', async () => {
         const colourPng = (rgb) => makePng(64, 64, () => rgb);
@@ -463,6 +549,31 @@ describe('the page in headless Chromium', () => {
         await closePage(opened);
     });
 
+    test('says each message once, in its one live region over the tunnel', async () => {
+        const opened = await open();
+        const { page } = opened;
+        const regions = await page.evaluate(() => [...document.querySelectorAll('[role="status"], [role="alert"], [aria-live]')]
+            .map((node) => `${node.id} in ${node.parentElement.id}`));
+        assert.deepEqual(regions, ['message in view']);
+        await page.evaluate(() => {
+            window.said = [];
+            const message = document.getElementById('message');
+            new MutationObserver(() => window.said.push(message.textContent))
+                .observe(message, { childList: true, characterData: true, subtree: true });
+        });
+        // Dropped, the file is tried as an image, then as an array file,
+        // each saying it loads: said once.
+        await dropFile(page, { name: 'tiny.arr', mimeType: '', buffer: Buffer.alloc(10) });
+        await page.getByText('tiny.arr: file is 10 bytes, needs 128000').waitFor();
+        assert.ok(await inSight(page, 'message'), 'the refusal is out of sight');
+        await page.locator('h1').click();
+        for (const key of ['ArrowUp', 'ArrowUp', 'ArrowLeft'])
+            await page.keyboard.press(key);
+        assert.deepEqual(await page.evaluate(() => window.said), ['Loading tiny.arr…', 'tiny.arr: file is 10 bytes, needs 128000', ''],
+            'each message written once, and cleared once');
+        await closePage(opened);
+    });
+
     test('clears a message when the user moves on, and says what loads', async () => {
         const opened = await open();
         const { page } = opened;
@@ -493,8 +604,11 @@ describe('the page in headless Chromium', () => {
         await closePage(opened);
     });
 
+    // The six sizes, and a tablet held upright, where the tunnel goes above
+    // the controls at full width. Messages float over the tunnel, in sight
+    // however far the panel has been scrolled.
     test('is laid out without overlap or sideways scrolling from phone to desktop, with real scrollbars', async () => {
-        const sizes = [[360, 640], [390, 844], [600, 500], [1000, 700], [1280, 800], [1920, 1080]];
+        const sizes = [[360, 640], [390, 844], [600, 500], [1000, 700], [1280, 800], [1920, 1080], [820, 1180]];
         let scrollbars = 0;
         const longName = `${'a-very-long-name-for-a-picture-'.repeat(5)}end.png`;
         for (const [width, height] of sizes) {
@@ -522,7 +636,7 @@ describe('the page in headless Chromium', () => {
             const layout = await page.evaluate(() => {
                 const root = document.documentElement;
                 const visible = (node) => node.getClientRects().length > 0 && getComputedStyle(node).visibility !== 'hidden';
-                const boxes = [...document.querySelectorAll('h1, #view, .control > *, .controls .hint:not(.control *), .status > p')]
+                const boxes = [...document.querySelectorAll('h1, #view, .control > *, .controls .hint:not(.control *), .status > p, .code > *')]
                     .filter(visible).map((node) => {
                         const { left, top, right, bottom } = node.getBoundingClientRect();
                         return { name: node.id || `${node.localName}.${node.className}` || node.localName, left, top, right, bottom };
@@ -549,6 +663,20 @@ describe('the page in headless Chromium', () => {
                 for (const target of layout.targets)
                     assert.ok(target.width >= 24 && target.height >= 24, `${where}: ${target.name} is ${target.width} x ${target.height}`);
             }
+            const shape = await page.evaluate(() => {
+                const [view, panel, main] = ['#view', '.panel', 'main'].map((query) => document.querySelector(query).getBoundingClientRect());
+                const padding = parseFloat(getComputedStyle(document.querySelector('main')).paddingLeft) * 2;
+                return { above: view.bottom <= panel.top, full: Math.abs(view.width - (main.width - padding)) < 1 };
+            });
+            if (width < height)
+                assert.ok(shape.above && shape.full, `${where}: the tunnel is not above the controls at full width`);
+            assert.ok(await inSight(page, 'message'), `${where}: the refusal is out of sight`);
+            // Scrolled to the last control, a refusal is still in sight.
+            const picker = page.getByLabel('Fly through your own array file');
+            await page.locator('#code-c').scrollIntoViewIfNeeded();
+            await picker.setInputFiles({ name: 'tiny.arr', mimeType: '', buffer: Buffer.alloc(7) });
+            await page.getByText('tiny.arr: file is 7 bytes, needs 128000').waitFor();
+            assert.ok(await inSight(page, 'message'), `${where}: scrolled down, the refusal is out of sight`);
             await closePage(opened, { what: where });
         }
         assert.ok(scrollbars > 0, 'no size showed a scrollbar');
@@ -560,6 +688,7 @@ describe('the page in headless Chromium', () => {
         const pause = page.getByRole('button', { name: 'Pause' });
         assert.equal(await pause.getAttribute('aria-pressed'), 'true');
         assert.match(await textOf(page, 'message'), /^Paused, as your system asks for reduced motion/);
+        assert.ok(await inSight(page, 'message'), 'the reduced-motion note is out of sight');
         const places = await runFrames(page, frameTimes(10));
         assert.equal(places[0].frames, 1, 'the first frame not drawn');
         assert.ok(places.every((place) => place.move === places[0].move && place.turn === places[0].turn), 'it moved');
@@ -655,47 +784,62 @@ describe('the page in headless Chromium', () => {
                 counted += 1;
             }
         }
-        assert.equal(counted, 4 * 8);
+        assert.equal(counted, textures.length * 8);
+        assert.ok(textures.includes('xor'), 'the XOR texture is not offered');
         await closePage(opened);
     });
 
-    test('shows each cell as a square of whole device pixels under a real device scale factor of 2', async () => {
-        const highDpi = await launchChromium(['--force-device-scale-factor=2', '--window-size=1000,700', '--force-color-profile=srgb']);
-        try {
-            const opened = await openPage(highDpi, `${server.origin}/${testQuery}`, { viewport: null });
-            const { page } = opened;
-            assert.equal(await page.evaluate(() => window.devicePixelRatio), 2);
-            const texture = seededTexture(11);
-            await setTexture(page, texture);
-            await page.evaluate(() => tunnelPage.showAt(3, 77));
-            const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
-            const expected = nativeFrame(join(work, 'conicarr.arr'), texture, 3, 77, rowsPerDepth);
-            const fit = await page.evaluate(() => {
-                const c = document.getElementById('tunnel').getBoundingClientRect();
-                const v = document.getElementById('view').getBoundingClientRect();
-                return { canvas: [c.left, c.top, c.width, c.height], view: [v.left, v.top, v.width, v.height] };
-            });
-            const device = fit.view.map((v) => v * 2);
-            const factor = Math.floor(Math.min(device[2] / 320, device[3] / 200));
-            assert.ok(factor >= 2, `a factor of ${factor} in ${device[2]} x ${device[3]} device pixels`);
-            assert.deepEqual(fit.canvas.slice(2).map((v) => v * 2), [320 * factor, 200 * factor]);
-            assert.deepEqual([fit.canvas[0] - fit.view[0], fit.canvas[1] - fit.view[1]].map((v) => v * 2),
-                [Math.floor((device[2] - 320 * factor) / 2), Math.floor((device[3] - 200 * factor) / 2)]);
-            const [x, y, width, height] = fit.canvas;
-            const shot = readPng(await page.screenshot({ clip: { x, y, width, height }, scale: 'device' }));
-            assert.deepEqual([shot.width, shot.height], [320 * factor, 200 * factor]);
-            for (let py = 0; py < shot.height; ++py) {
-                for (let px = 0; px < shot.width; ++px) {
-                    const at = (py * shot.width + px) * shot.channels;
-                    const cell = Math.floor(py / factor) * 320 + Math.floor(px / factor);
-                    if (shot.pixels.compare(expected, cell * 4, cell * 4 + 3, at, at + 3) !== 0)
-                        assert.fail(`device pixel (${px}, ${py}) is ${[...shot.pixels.subarray(at, at + 3)]}, ` +
-                            `cell ${cell % 320}, ${Math.floor(cell / 320)} is ${[...expected.subarray(cell * 4, cell * 4 + 3)]}`);
+    // A real scale factor of 2; the same without devicePixelContentBoxSize,
+    // as in browsers that lack it; and one emulated as DevTools does, where
+    // Chromium reports the CSS size as the device pixels' count.
+    const scaleCases = [
+        { what: 'a real device scale factor of 2', real: true, size: [1000, 700] },
+        { what: 'a real device scale factor of 2 without devicePixelContentBoxSize', real: true, size: [1000, 700],
+            initScripts: [() => delete ResizeObserverEntry.prototype.devicePixelContentBoxSize] },
+        { what: 'an emulated device scale factor of 2', real: false, size: [1920, 1080] },
+    ];
+    test('shows each cell as a square of whole device pixels, centred, at a device scale factor of 2', async () => {
+        for (const { what, real, size, initScripts = [] } of scaleCases) {
+            const highDpi = real ? await launchChromium(['--force-device-scale-factor=2', `--window-size=${size.join(',')}`,
+                '--force-color-profile=srgb']) : browser;
+            try {
+                const opened = await openPage(highDpi, `${server.origin}/${testQuery}`, real ? { viewport: null, initScripts }
+                    : { viewport: { width: size[0], height: size[1] }, deviceScaleFactor: 2, initScripts });
+                const { page } = opened;
+                assert.equal(await page.evaluate(() => window.devicePixelRatio), 2);
+                const texture = seededTexture(11);
+                await setTexture(page, texture);
+                await page.evaluate(() => tunnelPage.showAt(3, 77));
+                const rowsPerDepth = await page.evaluate(() => tunnelPage.rowsPerDepth);
+                const expected = nativeFrame(join(work, 'conicarr.arr'), texture, 3, 77, rowsPerDepth);
+                const fit = await page.evaluate(() => {
+                    const c = document.getElementById('tunnel').getBoundingClientRect();
+                    const v = document.getElementById('view').getBoundingClientRect();
+                    return { canvas: [c.left, c.top, c.width, c.height], view: [v.left, v.top, v.width, v.height] };
+                });
+                const device = fit.view.map((v) => v * 2);
+                const factor = Math.floor(Math.min(device[2] / 320, device[3] / 200));
+                assert.ok(factor >= 2, `${what}: a factor of ${factor} in ${device[2]} x ${device[3]} device pixels`);
+                assert.deepEqual(fit.canvas.slice(2).map((v) => v * 2), [320 * factor, 200 * factor], `${what}: the size`);
+                assert.deepEqual([fit.canvas[0] - fit.view[0], fit.canvas[1] - fit.view[1]].map((v) => v * 2),
+                    [Math.floor((device[2] - 320 * factor) / 2), Math.floor((device[3] - 200 * factor) / 2)], `${what}: the place`);
+                const [x, y, width, height] = fit.canvas;
+                const shot = readPng(await page.screenshot({ clip: { x, y, width, height }, scale: 'device' }));
+                assert.deepEqual([shot.width, shot.height], [320 * factor, 200 * factor]);
+                for (let py = 0; py < shot.height; ++py) {
+                    for (let px = 0; px < shot.width; ++px) {
+                        const at = (py * shot.width + px) * shot.channels;
+                        const cell = Math.floor(py / factor) * 320 + Math.floor(px / factor);
+                        if (shot.pixels.compare(expected, cell * 4, cell * 4 + 3, at, at + 3) !== 0)
+                            assert.fail(`${what}: device pixel (${px}, ${py}) is ${[...shot.pixels.subarray(at, at + 3)]}, ` +
+                                `cell ${cell % 320}, ${Math.floor(cell / 320)} is ${[...expected.subarray(cell * 4, cell * 4 + 3)]}`);
+                    }
                 }
+                await closePage(opened, { what });
+            } finally {
+                if (real)
+                    await highDpi.close();
             }
-            await closePage(opened, { what: 'at a device scale factor of 2' });
-        } finally {
-            await highDpi.close();
         }
     });
 
@@ -715,8 +859,9 @@ describe('the page in headless Chromium', () => {
 
         const folder = await openPage(browser, pathToFileURL(join(pageFolder, 'index.html')).href, { origin: 'null' });
         assert.equal(await folder.page.evaluate(() => document.documentElement.dataset.state), 'from-disk');
-        const said = await textOf(folder.page, 'tables-info');
+        const said = await textOf(folder.page, 'message');
         assert.match(said, /^Opened from disk, this page cannot run, .*conicarr-tunnel\.html/);
+        assert.ok(await inSight(folder.page, 'message'), 'the from-disk note is out of sight');
         assert.ok(!said.includes('\n'));
         assert.ok(await folder.page.getByRole('button', { name: 'Download conicarr.arr' }).isDisabled());
         await closePage(folder, { what: 'the folder\'s page from disk' });
@@ -742,7 +887,7 @@ describe('the page in headless Chromium', () => {
 
         const focused = () => page.evaluate(() => document.activeElement?.id ?? '');
         const order = [];
-        for (let press = 0; press < 12; ++press) {
+        for (let press = 0; press < 20; ++press) {
             await page.keyboard.press('Tab');
             order.push(await focused());
         }
@@ -750,7 +895,7 @@ describe('the page in headless Chromium', () => {
         assert.deepEqual(order.filter((id) => controls.includes(id)).slice(0, controls.length), controls,
             `Tab went ${order.join(', ')}`);
         const tabTo = async (id) => {
-            for (let press = 0; press < 12 && (await focused()) !== id; ++press)
+            for (let press = 0; press < 40 && (await focused()) !== id; ++press)
                 await page.keyboard.press('Tab');
             assert.equal(await focused(), id);
         };
@@ -831,7 +976,7 @@ describe('the page in headless Chromium', () => {
             assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'unavailable');
             const message = page.locator('#message');
             assert.match(await message.textContent(), /no WebAssembly/);
-            assert.ok(await message.isVisible());
+            assert.ok(await inSight(page, 'message'), 'the message is out of sight');
             const download = page.getByRole('button', { name: 'Download conicarr.arr' });
             assert.ok(await download.isDisabled());
             const looks = await page.evaluate(() => ['download', 'forward', 'texture', 'image-file'].map((id) =>
@@ -936,6 +1081,9 @@ describe('what the page offers', () => {
         assert.ok(shades.every((shade, depth) => depth === 0 || shade >= shades[depth - 1]), `the shades fall somewhere: ${[...shades]}`);
         assert.ok(shades[centre] < 64 && shades.subarray(0, 20).every((shade) => shade < 128) && shades[255] === 255 &&
             shades[depthAt(0)] === 255, `the centre's shade ${shades[centre]}, depth 20's ${shades[20]}, the corner's ${shades[depthAt(0)]}`);
+        // The curve as the documentation states it: a shade at named depths.
+        assert.deepEqual([50, 100, 149, 150].map((depth) => shades[depth]), [49, 139, 252, 255],
+            'the fog\'s shades at depths 50, 100, 149 and 150');
         const fogged = await canvasPixels(page);
         assertSameFrame(fogged, nativeFrame(join(work, 'conicarr.arr'), texture, 9, 40, 2, shades), 'the fogged frame');
         await fog.uncheck();
@@ -943,6 +1091,81 @@ describe('what the page offers', () => {
         const clear = await canvasPixels(page);
         assertSameFrame(clear, nativeFrame(join(work, 'conicarr.arr'), texture, 9, 40, 2), 'the frame without fog');
         assert.ok(!clear.equals(fogged), 'the fog changed nothing');
+        await closePage(opened);
+    });
+
+    test('offers the library\'s textures, XOR among them, and fogs them with the library\'s fog', async () => {
+        const opened = await open({ url: `${server.origin}/?test` });
+        const { page } = opened;
+        const names = await page.locator('#texture option').evaluateAll((options) => options.map((o) => o.value));
+        assert.deepEqual(names, ['checkerboard', 'bricks', 'rings', 'plasma', 'xor']);
+        for (const name of names) {
+            await page.getByLabel('Texture', { exact: true }).selectOption(name);
+            await page.evaluate(() => tunnelPage.showAt(45, 170));
+            assertSameFrame(await canvasPixels(page), nativeFrame(join(work, 'conicarr.arr'), `texture:${name}`, 45, 170, 2, 'fog'),
+                `the page's ${name}, fogged`);
+        }
+        await closePage(opened);
+    });
+
+    test('draws the tunnel\'s repeats and twist as the renderer does', async () => {
+        const opened = await open({ url: `${server.origin}/?test` });
+        const { page } = opened;
+        const texture = seededTexture(24);
+        await setTexture(page, texture);
+        for (const shape of [{ repeats: 3, twist: -2 }, { repeats: 16, twist: 8 }, { repeats: 1, twist: 1 }, { repeats: 2, twist: 0 }]) {
+            await page.getByLabel('Repeats round').selectOption(String(shape.repeats));
+            await page.getByLabel('Twist along').selectOption(String(shape.twist));
+            await page.evaluate(() => tunnelPage.showAt(30, 99));
+            assertSameFrame(await canvasPixels(page), nativeFrame(join(work, 'conicarr.arr'), texture, 30, 99, 2, 'fog', shape),
+                `the frame at ${shape.repeats} repeats and a twist of ${shape.twist}`);
+        }
+        await closePage(opened);
+    });
+
+    // Where the frame goes in an area of W x H device pixels, by the rule
+    // the library documents for placeFrame, centred, the odd pixel right
+    // and below.
+    function placed(W, H, fit, pixelShape) {
+        let w, h;
+        if (fit === 'stretch')
+            [w, h] = [W, H];
+        else if (fit === 'fit') {
+            const [across, down] = pixelShape === 'square' ? [320, 200] : [4, 3];
+            [w, h] = W * down <= H * across ? [W, Math.floor((W * down) / across)] : [Math.floor((H * across) / down), H];
+        } else if (pixelShape === 'square') {
+            const factor = Math.floor(Math.min(W / 320, H / 200));
+            [w, h] = [320 * factor, 200 * factor];
+        } else {
+            [w, h] = [0, 0];
+            for (let r = 1; 200 * r <= H; ++r) {
+                const c = Math.max(1, Math.floor((5 * r) / 6 + 0.5));
+                if (320 * c <= W)
+                    [w, h] = [320 * c, 200 * r];
+            }
+        }
+        return [Math.floor((W - w) / 2), Math.floor((H - h) / 2), w, h];
+    }
+    test('places the frame by whole factors, fitted or stretched, in square pixels or the 4:3 screen\'s', async () => {
+        const opened = await open({ viewport: { width: 1920, height: 1080 } });
+        const { page } = opened;
+        const seen = new Set();
+        for (const fit of ['wholeFactors', 'fit', 'stretch']) {
+            for (const pixelShape of ['square', 'crt']) {
+                await page.getByLabel('Frame size').selectOption(fit);
+                await page.getByLabel('Pixel shape').selectOption(pixelShape);
+                const box = await page.evaluate(() => {
+                    const c = document.getElementById('tunnel').getBoundingClientRect();
+                    const v = document.getElementById('view').getBoundingClientRect();
+                    return { canvas: [c.left - v.left, c.top - v.top, c.width, c.height], area: [v.width, v.height] };
+                });
+                const wanted = placed(...box.area, fit, pixelShape);
+                assert.deepEqual(box.canvas, wanted, `${fit}, ${pixelShape} pixels in ${box.area.join(' x ')}`);
+                seen.add(wanted.join());
+                assert.equal(await textOf(page, 'png-shown'), `As shown, ${wanted[2]} × ${wanted[3]}`);
+            }
+        }
+        assert.equal(seen.size, 5, 'two choices but the stretched ones placed the frame alike');
         await closePage(opened);
     });
 
@@ -963,6 +1186,29 @@ describe('what the page offers', () => {
         await closePage(opened);
     });
 
+    test('gives a paused flight a link that opens on the very frame seen, pixel for pixel', async () => {
+        const opened = await open({ url: `${server.origin}/?test&texture=plasma&forward=-37&turning=23` });
+        const { page } = opened;
+        await page.waitForFunction(() => tunnelPage.place().frames > 30, null, { polling: 20 });
+        assert.ok(!new URL(await page.locator('#link').evaluate((a) => a.href)).searchParams.has('turn'),
+            'the link of a flight names a place it has left');
+        await page.getByRole('button', { name: 'Pause' }).click();
+        // The frame the pause draws, then one more.
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        const place = await page.evaluate(() => tunnelPage.place());
+        const link = new URL(await page.locator('#link').evaluate((a) => a.href));
+        assert.deepEqual([link.searchParams.get('turn'), link.searchParams.get('move')], [String(place.turn), String(place.move)]);
+        assert.notDeepEqual([place.turn, place.move], [0, 0], 'the flight never left its start');
+        const seen = await canvasPixels(page);
+        await closePage(opened);
+
+        const reopened = await open({ url: `${link}&test` });
+        await reopened.page.waitForFunction(() => tunnelPage.place().frames > 0, null, { polling: 20 });
+        const shown = await canvasPixels(reopened.page);
+        assert.ok(shown.equals(seen), 'the link opened on another frame');
+        await closePage(reopened, { what: 'opened on a paused frame' });
+    });
+
     test('gives a link that reopens the page as set in a fresh page, and says what it cannot carry', async () => {
         const opened = await open({ url: `${server.origin}/?test` });
         const { page } = opened;
@@ -970,10 +1216,15 @@ describe('what the page offers', () => {
         await page.getByLabel('Turning speed').fill('7');
         await page.getByLabel('Texture', { exact: true }).selectOption('rings');
         await page.getByLabel('Texture rows per depth').selectOption('8');
+        await page.getByLabel('Repeats round').selectOption('3');
+        await page.getByLabel('Twist along').selectOption('-2');
+        await page.getByLabel('Frame size').selectOption('fit');
+        await page.getByLabel('Pixel shape').selectOption('crt');
         await page.getByLabel('Fog toward the far end').uncheck();
         await page.getByRole('button', { name: 'Pause' }).click();
         const set = await settingsOf(page);
-        assert.deepEqual(set, { forward: -30, turning: 7, texture: 'rings', rowsPerDepth: 8, fog: false, paused: true });
+        assert.deepEqual(set, { forward: -30, turning: 7, texture: 'rings', rowsPerDepth: 8, fog: false, paused: true,
+            repeats: 3, twist: -2, fit: 'fit', pixelShape: 'crt' });
         const link = await page.locator('#link').evaluate((a) => a.href);
         assert.equal(new URL(link).search, new URL(await page.evaluate(() => location.href)).search.replace(/&test=$/, ''),
             'the address does not carry the settings');
@@ -988,15 +1239,127 @@ describe('what the page offers', () => {
         // A fresh context: no storage, nothing but the address.
         const reopened = await open({ url: `${link}&test` });
         assert.deepEqual(await settingsOf(reopened.page), set, 'the link did not restore the settings');
-        const controls = await reopened.page.evaluate(() => ['forward', 'turning', 'texture', 'rows'].map((id) => document.getElementById(id).value)
+        const controls = await reopened.page.evaluate(() => ['forward', 'turning', 'texture', 'rows', 'repeats', 'twist', 'fit', 'pixel-shape']
+            .map((id) => document.getElementById(id).value)
             .concat([document.getElementById('fog').checked, document.getElementById('pause').getAttribute('aria-pressed')]));
-        assert.deepEqual(controls, ['-30', '7', 'rings', '8', false, 'true']);
+        assert.deepEqual(controls, ['-30', '7', 'rings', '8', '3', '-2', 'fit', 'crt', false, 'true']);
         await closePage(reopened, { what: 'reopened by its link' });
 
         // Values the controls do not offer are dropped.
-        const odd = await open({ url: `${server.origin}/?test&forward=999&turning=2.5&texture=nope&rows=3&fog=maybe&paused=1` });
-        assert.deepEqual(await settingsOf(odd.page), { forward: 48, turning: 16, texture: 'checkerboard', rowsPerDepth: 2, fog: true, paused: false });
+        const odd = await open({ url: `${server.origin}/?test&forward=999&turning=2.5&texture=nope&rows=3&fog=maybe&paused=1` +
+            '&repeats=5&twist=3&size=whole&pixels=tall' });
+        assert.deepEqual(await settingsOf(odd.page), { forward: 48, turning: 16, texture: 'checkerboard', rowsPerDepth: 2, fog: true,
+            paused: false, repeats: 1, twist: 0, fit: 'wholeFactors', pixelShape: 'square' });
         await closePage(odd);
+    });
+
+    // Each kind of control, clicked: the tunnel's keys then act, and the
+    // control itself takes none of them.
+    const clickedControls = [
+        { what: 'the fog checkbox', query: '#fog', value: (node) => node.checked },
+        { what: 'the forward slider', query: '#forward', value: (node) => node.value },
+        { what: 'the turning slider', query: '#turning', value: (node) => node.value },
+        { what: 'the texture list', query: '#texture', value: (node) => node.value },
+        { what: 'the download button', query: '#download-header', value: () => '' },
+        { what: 'the record length list', query: '#record-seconds', value: (node) => node.value },
+    ];
+    test('gives the keys back to the tunnel after a pointer click on a control; one reached with Tab keeps its own', async () => {
+        const opened = await open({ frames: true, viewport: { width: 1000, height: 800 } });
+        const { page } = opened;
+        page.on('download', () => {});
+        const speeds = async () => Object.values(await settingsOf(page)).slice(0, 2);
+        for (const { what, query, value } of clickedControls) {
+            const control = page.locator(query);
+            await control.click();
+            if (query.startsWith('#record') || query === '#texture')
+                await page.keyboard.press('Escape');  // the list's popup closes; the focus stays
+            assert.equal(await page.evaluate(() => document.activeElement.id), query.slice(1), `${what}: not focused by the click`);
+            // A click on a slider sets it where it lands.
+            const [forward, turning] = await speeds();
+            const paused = (await settingsOf(page)).paused;
+            await page.keyboard.press('ArrowUp');
+            await page.keyboard.press('ArrowLeft');
+            assert.deepEqual(await speeds(), [forward + 4, turning - 4], `${what}: the arrows did not reach the tunnel`);
+            const before = await control.evaluate(value);
+            await page.keyboard.press('Space');
+            assert.equal((await settingsOf(page)).paused, !paused, `${what}: the space bar did not pause once`);
+            assert.equal(await control.evaluate(value), before, `${what}: the space bar changed the control`);
+            await page.keyboard.press('r');
+            assert.deepEqual(await speeds(), [48, 16], `${what}: R did not reset`);
+            if ((await settingsOf(page)).paused)
+                await page.keyboard.press('Space');
+        }
+        // F goes fullscreen after a click on the checkbox.
+        await page.locator('#fog').click();
+        await Promise.all([
+            page.evaluate(() => new Promise((done) => document.addEventListener('fullscreenchange', done, { once: true }))),
+            page.keyboard.press('f'),
+        ]);
+        assert.ok(await page.evaluate(() => document.fullscreenElement), 'F after a click on the checkbox');
+        await page.evaluate(() => document.exitFullscreen());
+        // Reached with Tab from a clicked slider, the next slider keeps its
+        // arrow keys.
+        await page.locator('#forward').click();
+        const forward = await page.locator('#forward').inputValue();
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'turning');
+        await page.keyboard.press('ArrowLeft');
+        assert.equal(await page.locator('#turning').inputValue(), '15', 'the slider reached with Tab lost its keys');
+        assert.equal(await page.locator('#forward').inputValue(), forward);
+        await closePage(opened);
+    });
+
+    test('steers by hand: a drag turns and sets the forward speed, the wheel and a pinch the forward speed', async () => {
+        const speeds = async (page) => Object.values(await settingsOf(page)).slice(0, 2);
+        const centre = async (page) => {
+            const box = await page.locator('#view').boundingBox();
+            return [box.x + box.width / 2, box.y + box.height / 2];
+        };
+        const shown = (page, id) => page.locator(`#${id}`).isVisible();
+        // A mouse: two CSS pixels a unit of speed, from where the drag began.
+        const opened = await open({ frames: true });
+        const { page } = opened;
+        const [x, y] = await centre(page);
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.move(x + 40, y - 20, { steps: 5 });
+        await page.mouse.up();
+        assert.deepEqual(await speeds(page), [58, 36], 'a drag 40 px right and 20 px up');
+        await page.mouse.move(x - 10, y);
+        await page.mouse.down();
+        await page.mouse.move(x - 10, y + 400, { steps: 4 });
+        await page.mouse.up();
+        assert.deepEqual(await speeds(page), [-80, 36], 'a drag down past the slowest');
+        await page.mouse.move(x, y);
+        await page.mouse.wheel(0, -100);
+        await page.waitForFunction(() => tunnelPage.settings().forward === -76, null, { polling: 20 });
+        await page.mouse.wheel(0, 100);
+        await page.waitForFunction(() => tunnelPage.settings().forward === -80, null, { polling: 20 });
+        assert.deepEqual([await shown(page, 'keys'), await shown(page, 'gestures')], [true, false], 'a mouse is shown the keys');
+        await closePage(opened);
+
+        // A phone: a finger drags, two pinch; the page lists the gestures
+        // and does not scroll under them.
+        const phone = await open({ frames: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+            hasTouch: true });
+        const touch = await phone.context.newCDPSession(phone.page);
+        const fingers = (type, points) => touch.send('Input.dispatchTouchEvent',
+            { type, touchPoints: points.map(([px, py], id) => ({ x: px, y: py, id })) });
+        const [tx, ty] = await centre(phone.page);
+        await fingers('touchStart', [[tx - 25, ty], [tx + 25, ty]]);
+        for (let step = 1; step <= 4; ++step)
+            await fingers('touchMove', [[tx - 25 - 5 * step, ty], [tx + 25 + 5 * step, ty]]);
+        await fingers('touchEnd', []);
+        assert.deepEqual(await speeds(phone.page), [68, 16], 'a pinch spread from 50 px to 90 px');
+        await fingers('touchStart', [[tx, ty]]);
+        for (let step = 1; step <= 3; ++step)
+            await fingers('touchMove', [[tx + 10 * step, ty + 6 * step]]);
+        await fingers('touchEnd', []);
+        assert.deepEqual(await speeds(phone.page), [59, 31], 'a finger 30 px right and 18 px down');
+        assert.equal(await phone.page.evaluate(() => scrollY), 0, 'the page scrolled under the finger');
+        assert.deepEqual([await shown(phone.page, 'keys'), await shown(phone.page, 'gestures')], [false, true],
+            'a touch screen is shown the keys, not the gestures');
+        await closePage(phone, { what: 'on a phone with touch' });
     });
 
     test('takes keys for the speeds and a reset, but not while a list or field has the focus', async () => {
@@ -1031,6 +1394,77 @@ describe('what the page offers', () => {
         assert.deepEqual(await speeds(), [48, 16], 'a key reached the page from a focused list');
         assert.match((await textOf(page, 'keys')).replace(/\s+/g, ' '), /F for fullscreen.*↑ ↓ the forward speed.*← → the turning speed.*R both speeds/);
         await closePage(opened);
+    });
+
+    // The XOR texture the canvas loop makes, as RGBA bytes.
+    const xorTexture = Buffer.alloc(256 * 256 * 4);
+    for (let texel = 0; texel < 65536; ++texel) {
+        const shade = (texel & 255) ^ (texel >> 8);
+        xorTexture.set([shade, shade, shade, 255], texel * 4);
+    }
+    test('gives code to copy: a canvas loop that draws the page\'s frame, and a C loop over conicarr.h that draws drawTunnel\'s', async () => {
+        const opened = await open();
+        const { page, context } = opened;
+        await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
+        const code = {};
+        for (const [id, label] of [['code-js', 'Copy the canvas loop'], ['code-c', 'Copy the C loop']]) {
+            code[id] = await textOf(page, id);
+            await page.getByRole('button', { name: label }).click();
+            assert.equal(await page.evaluate(() => navigator.clipboard.readText()), code[id], `${label}: not what the block shows`);
+            assert.match(await textOf(page, 'message'), /^Copied/);
+        }
+
+        // The canvas loop as it stands, in a page of its own with conicarr.arr
+        // beside it, stopped after its first frame: the page's frame at the
+        // start, with its texture, unfogged.
+        await setTexture(page, xorTexture);
+        await page.evaluate(() => tunnelPage.showAt(0, 0));
+        const pageFrame = await canvasPixels(page);
+        const header = (await downloadBy(page, () => page.getByRole('button', { name: 'Download conicarr.h' }).click())).bytes;
+        await closePage(opened);
+        const loop = await open({ url: `${server.origin}/code-to-copy.html`, initScripts: [() => {
+            window.requestAnimationFrame = () => 0;
+        }], beforeGoto: async (own) => {
+            await own.route('**/code-to-copy.html', (route) => route.fulfill({ contentType: 'text/html',
+                body: `<!doctype html><html lang="en"><title>loop</title><main><h1>The canvas loop</h1>` +
+                    `<canvas width="320" height="200"></canvas></main>` +
+                    `<script type="module">${code['code-js']}\ndocument.documentElement.dataset.state = 'drawn';</script></html>` }));
+            await own.route('**/conicarr.arr', (route) => route.fulfill({ body: conicarrFile }));
+        } });
+        await loop.page.waitForFunction(() => document.documentElement.dataset.state === 'drawn', null, { polling: 20 });
+        const drawn = Buffer.from(await loop.page.evaluate(() =>
+            [...document.querySelector('canvas').getContext('2d').getImageData(0, 0, 320, 200).data]));
+        assertSameFrame(drawn, pageFrame, 'the canvas loop\'s frame');
+        assertSameFrame(pageFrame, nativeFrame(join(work, 'conicarr.arr'), xorTexture, 0, 0, 2), 'the page\'s frame');
+        await closePage(loop, { what: 'the canvas loop\'s own page' });
+
+        // The C loop, compiled against the conicarr.h downloaded, one frame
+        // into a buffer, against the library's drawTunnel.
+        const folder = mkdtempSync(join(work, 'c-loop-'));
+        writeFileSync(join(folder, 'conicarr.h'), header);
+        writeFileSync(join(folder, 'frame.c'), [
+            '#include <stdio.h>',
+            '#include <stdlib.h>',
+            code['code-c'],
+            'static uint32_t texture[256 * 256];',
+            'static uint32_t frame[200][320];',
+            'int main(int argc, char** argv)',
+            '{',
+            '    FILE* in = fopen(argv[1], "rb");',
+            '    if (argc != 5 || !in || fread(texture, sizeof texture, 1, in) != 1)',
+            '        return 2;',
+            '    draw_frame(frame, texture, atoi(argv[2]), atoi(argv[3]));',
+            '    FILE* out = fopen(argv[4], "wb");',
+            '    return out && fwrite(frame, sizeof frame, 1, out) == 1 && fclose(out) == 0 ? 0 : 1;',
+            '}',
+            ''].join('\n'));
+        execFileSync(process.env.CC ?? 'cc', ['-std=c99', '-O2', '-Wall', '-Wextra', '-Werror', '-o', join(folder, 'frame'),
+            join(folder, 'frame.c')]);
+        const texture = seededTexture(31);
+        writeFileSync(join(folder, 'texture.rgba'), texture);
+        execFileSync(join(folder, 'frame'), [join(folder, 'texture.rgba'), '77', '201', join(folder, 'frame.rgba')]);
+        assertSameFrame(readFileSync(join(folder, 'frame.rgba')), nativeFrame(join(work, 'conicarr.arr'), texture, 77, 201, 2),
+            'the C loop\'s frame');
     });
 
     test('saves conicarr.h with the exact tables as two named C arrays and their CRCs', async () => {
@@ -1081,32 +1515,88 @@ describe('what the page offers', () => {
         await closePage(opened);
     });
 
-    test('records a few seconds as WebM that a video element plays at 320 x 200', async () => {
-        const opened = await open();
-        const { page } = opened;
-        const record = page.getByRole('button', { name: /^Record/ });
-        const { name, bytes } = await downloadBy(page, () => record.click());
-        assert.equal(name, 'conicarr-tunnel.webm');
-        assert.equal(await record.isEnabled(), true);
-        const video = await page.evaluate(async (base64) => {
-            const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-            const element = document.createElement('video');
-            element.muted = true;
-            const loaded = new Promise((done, failed) => {
-                element.addEventListener('loadeddata', done, { once: true });
-                element.addEventListener('error', () => failed(new Error(`the video did not decode: ${element.error?.message}`)));
-            });
-            element.src = URL.createObjectURL(new Blob([data], { type: 'video/webm' }));
-            await loaded;
-            return [element.videoWidth, element.videoHeight, element.readyState];
-        }, bytes.toString('base64'));
-        assert.deepEqual(video.slice(0, 2), [320, 200]);
-        assert.ok(video[2] >= 2, 'no frame decoded');
-        await closePage(opened);
+    // Each length and size, flying and paused (a still frame for the whole
+    // length), in pages side by side, since each takes its seconds.
+    const recordingCases = [
+        { seconds: '3', size: '320 × 200', width: 320, height: 200, paused: false },
+        { seconds: '5', size: '640 × 400', width: 640, height: 400, paused: true },
+        { seconds: '10', size: '960 × 600', width: 960, height: 600, paused: false },
+    ];
+    test('records the length and size chosen as WebM, paused or flying, that a video element plays', async () => {
+        await Promise.all(recordingCases.map(async ({ seconds, size, width, height, paused }) => {
+            const what = `${seconds} s at ${size}${paused ? ', paused' : ''}`;
+            const opened = await open();
+            const { page } = opened;
+            if (paused)
+                await page.getByRole('button', { name: 'Pause' }).click();
+            await page.getByLabel('Record for').selectOption({ label: `${seconds} s` });
+            await page.getByLabel('at', { exact: true }).selectOption({ label: size });
+            const record = page.getByRole('button', { name: /^Record/ });
+            const { name, bytes } = await downloadBy(page, () => record.click());
+            assert.equal(name, 'conicarr-tunnel.webm');
+            assert.equal(await record.isEnabled(), true);
+            const video = await page.evaluate(async (base64) => {
+                const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+                const element = document.createElement('video');
+                element.muted = true;
+                const loaded = new Promise((done, failed) => {
+                    element.addEventListener('loadeddata', done, { once: true });
+                    element.addEventListener('error', () => failed(new Error(`the video did not decode: ${element.error?.message}`)));
+                });
+                element.src = URL.createObjectURL(new Blob([data], { type: 'video/webm' }));
+                await loaded;
+                return [element.videoWidth, element.videoHeight, element.readyState];
+            }, bytes.toString('base64'));
+            assert.deepEqual(video.slice(0, 2), [width, height], what);
+            assert.ok(video[2] >= 2, `${what}: no frame decoded`);
+            // Its frames span the length chosen, give or take the frames a
+            // busy machine's encoder drops at the start and the stop.
+            const webm = readWebm(bytes);
+            assert.deepEqual([webm.width, webm.height], [width, height], what);
+            const span = webm.times[webm.times.length - 1] - webm.times[0];
+            assert.ok(Math.abs(span - Number(seconds)) < Math.max(0.25, Number(seconds) / 10),
+                `${what}: the frames span ${span.toFixed(3)} s`);
+            assert.ok(webm.times.length >= 20 * Number(seconds), `${what}: ${webm.times.length} frames`);
+            assert.equal(await record.textContent(), 'Record as WebM');
+            await closePage(opened, { what });
+        }));
 
         const without = await open({ initScripts: [() => delete window.MediaRecorder] });
         assert.equal(await without.page.getByRole('button', { name: /^Record/ }).count(), 0, 'a record button without MediaRecorder');
         await closePage(without, { what: 'without MediaRecorder' });
+    });
+
+    test('installs from the served folder and, once visited, builds the tables and flies with its server gone', async () => {
+        const own = await serveFolder(pageFolder);
+        let stopped = false;
+        try {
+            const opened = await openPage(browser, `${own.origin}/?test`, { route: false });
+            const { page } = opened;
+            const manifest = await page.evaluate(async () => {
+                const link = document.querySelector('link[rel="manifest"]');
+                return (await fetch(link.href)).json();
+            });
+            assert.equal(manifest.start_url, './');
+            assert.equal(manifest.display, 'standalone');
+            assert.ok(manifest.icons.length && manifest.name, 'the manifest has no name or icon');
+            // Visited once: the worker has the page's files and serves them.
+            await page.waitForFunction(() => navigator.serviceWorker.controller, null, { polling: 50, timeout: 10000 });
+            await own.close();
+            stopped = true;
+            assert.equal(await page.evaluate(() => fetch('/tunnel.js', { cache: 'no-store' }).then(() => 'served', () => 'refused')), 'served',
+                'the worker does not answer for the page');
+            await page.reload();
+            await page.waitForFunction(() => document.documentElement.dataset.state === 'ready', null, { polling: 20, timeout: 10000 });
+            assert.match(await textOf(page, 'tables-info'), /angle CRC 0xD0C023BD, depth CRC 0xB330B699/);
+            const frames = await page.evaluate(() => tunnelPage.place().frames);
+            await page.waitForFunction((n) => tunnelPage.place().frames > n + 20, frames, { polling: 20 });
+            const { move } = await page.evaluate(() => tunnelPage.place());
+            await page.waitForFunction((was) => tunnelPage.place().move !== was, move, { polling: 20 });
+            await closePage(opened, { what: 'offline, from the worker' });
+        } finally {
+            if (!stopped)
+                await own.close();
+        }
     });
 
     test('gives a plain visit no test handle and writes nothing to the document while it flies', async () => {

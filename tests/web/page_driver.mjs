@@ -39,10 +39,13 @@ function frameDriverScript() {
 // axe-core violation. origin: the page's server, or 'null' for a file: URL;
 // frames: the test runs the page's frames; initScripts run before the
 // page's own; beforeGoto(context) may route requests.
+// deviceScaleFactor, isMobile and hasTouch emulate a device, as DevTools
+// does; route: false leaves requests alone, for a service worker to answer.
 export async function openPage(browser, url, { origin = new URL(url).origin, viewport = { width: 1000, height: 700 },
-    frames = false, reducedMotion = 'no-preference', expectErrors = [], initScripts = [], beforeGoto = null } = {}) {
+    frames = false, reducedMotion = 'no-preference', expectErrors = [], initScripts = [], beforeGoto = null,
+    deviceScaleFactor = 1, isMobile = false, hasTouch = false, route = true } = {}) {
     const context = await browser.newContext({ viewport, acceptDownloads: true, reducedMotion,
-        ...(viewport ? { deviceScaleFactor: 1 } : {}) });
+        ...(viewport ? { deviceScaleFactor, isMobile, hasTouch } : {}) });
     const problems = [];
     // From disk, its own files are those beside it.
     const folder = url.slice(0, url.lastIndexOf('/') + 1);
@@ -54,7 +57,7 @@ export async function openPage(browser, url, { origin = new URL(url).origin, vie
         if (!own(request.url()))
             problems.push(`request to ${request.url()}`);
     });
-    if (origin !== 'null') {
+    if (origin !== 'null' && route) {
         await context.route('**/*', (route) => (own(route.request().url()) ? route.continue() : route.abort()));
     }
     const page = await context.newPage();

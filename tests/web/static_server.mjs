@@ -10,6 +10,8 @@ const types = {
     '.js': 'text/javascript; charset=utf-8',
     '.wasm': 'application/wasm',
     '.png': 'image/png',
+    '.svg': 'image/svg+xml',
+    '.webmanifest': 'application/manifest+json',
 };
 
 // Resolves with { origin, requested, close }: requested lists every path
@@ -43,7 +45,12 @@ export function serveFolder(root) {
             resolve({
                 origin: `http://127.0.0.1:${port}`,
                 requested,
-                close: () => new Promise((done) => server.close(done)),
+                // Open connections too, so that a page's next request finds
+                // no server.
+                close: () => new Promise((done) => {
+                    server.close(done);
+                    server.closeAllConnections();
+                }),
             });
         });
     });

@@ -94,3 +94,56 @@ export function readPng(png) {
     }
     return { width: header.width, height: header.height, channels, pixels };
 }
+
+// What a WebM holds, read from its EBML elements: the video's size and the
+// time of each frame, in seconds, as its clusters and blocks stamp them.
+// MediaRecorder writes the segment and clusters with unknown sizes, so
+// every element that holds others is read as a run of its children.
+export function readWebm(bytes) {
+    const holders = new Set([0x18538067, 0x1549a966, 0x1654ae6b, 0xae, 0xe0, 0x1f43b675, 0xa0]);
+    const vint = (at, keepMarker) => {
+        const first = bytes[at];
+        let length = 1;
+        while (length <= 8 && !(first & (0x80 >> (length - 1))))
+            ++length;
+        if (length > 8)
+            throw new Error(`readWebm: no element at byte ${at}`);
+        let value = keepMarker ? first : first & (0xff >> length);
+        let unknown = value === (0xff >> length);
+        for (let k = 1; k < length; ++k) {
+            value = value * 256 + bytes[at + k];
+            unknown &&= bytes[at + k] === 255;
+        }
+        return { value, length, unknown };
+    };
+    const unsigned = (at, size) => bytes.subarray(at, at + size).reduce((value, byte) => value * 256 + byte, 0);
+    let scale = 1e6;  // nanoseconds a tick, unless the file says otherwise
+    let cluster = 0;
+    const video = { width: 0, height: 0, ticks: [] };
+    for (let at = 0; at < bytes.length;) {
+        const id = vint(at, true);
+        const size = vint(at + id.length, false);
+        const body = at + id.length + size.length;
+        if (holders.has(id.value)) {
+            at = body;
+            continue;
+        }
+        if (size.unknown)
+            throw new Error(`readWebm: element 0x${id.value.toString(16)} of unknown size`);
+        if (id.value === 0x2ad7b1)
+            scale = unsigned(body, size.value);
+        else if (id.value === 0xb0)
+            video.width = unsigned(body, size.value);
+        else if (id.value === 0xba)
+            video.height = unsigned(body, size.value);
+        else if (id.value === 0xe7)
+            cluster = unsigned(body, size.value);
+        else if (id.value === 0xa3 || id.value === 0xa1) {
+            const track = vint(body, false);
+            const relative = (bytes[body + track.length] << 8) | bytes[body + track.length + 1];
+            video.ticks.push(cluster + (relative >= 32768 ? relative - 65536 : relative));
+        }
+        at = body + size.value;
+    }
+    return { width: video.width, height: video.height, times: video.ticks.map((tick) => (tick * scale) / 1e9) };
+}
