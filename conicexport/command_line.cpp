@@ -43,13 +43,6 @@ std::string usageText()
     return text;
 }
 
-// Text for standard output, then status 0, or 1 when it could not be written.
-int inform(const std::string& text)
-{
-    std::fputs(text.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
 // A bank size: a whole number of bytes, or of KiB with K or KiB after it.
 bool parseBankSize(std::string_view text, std::size_t& size)
 {
@@ -171,9 +164,9 @@ int parseCommandLine(int argc, char** argv, Options& options)
             options.check = true;
             break;
         case 'h':
-            return inform(usageText());
+            return informAs(programName, usageText());
         case versionOption:
-            return inform(std::string(programName) + " " + CONICEXPORT_VERSION + "\n");
+            return informAs(programName, std::string(programName) + " " + CONICEXPORT_VERSION + "\n");
         default:
             return usageError(getoptComplaint(c, longOptions, tableOption, argv));
         }
