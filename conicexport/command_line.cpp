@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "companion_messages.h"
+#include "getopt_complaints.h"
+
 namespace {
 
 constexpr std::size_t minBank = 256;
@@ -40,13 +43,6 @@ std::string usageText()
     return text;
 }
 
-// Text for standard output, then status 0, or 1 when it could not be written.
-int inform(const std::string& text)
-{
-    std::fputs(text.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
 // A bank size: a whole number of bytes, or of KiB with K or KiB after it.
 bool parseBankSize(std::string_view text, std::size_t& size)
 {
@@ -76,22 +72,6 @@ const option longOptions[] = {
     {"check", no_argument, nullptr, checkOption},       {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, versionOption},   {nullptr, 0, nullptr, 0},
 };
-
-std::string optionName(int value)
-{
-    for (const option& o : longOptions)
-        if (o.name != nullptr && o.val == value && value >= tableOption)
-            return std::string("--") + o.name;
-    return std::string("-") + static_cast<char>(value);
-}
-
-const char* optionTakingNoValue(int value)
-{
-    for (const option& o : longOptions)
-        if (o.name != nullptr && o.has_arg == no_argument && o.val == value)
-            return o.name;
-    return nullptr;
-}
 
 std::string formNames()
 {
@@ -132,8 +112,7 @@ std::string conflict(const Options& options, bool tableGiven, bool packedGiven, 
 
 int usageError(const std::string& why)
 {
-    std::fprintf(stderr, "%s: %s\n%s", programName, why.c_str(), usageText().c_str());
-    return 2;
+    return usageErrorAs(programName, why, usageText());
 }
 
 int parseCommandLine(int argc, char** argv, Options& options)
@@ -185,20 +164,15 @@ int parseCommandLine(int argc, char** argv, Options& options)
             options.check = true;
             break;
         case 'h':
-            return inform(usageText());
+            return informAs(programName, usageText());
         case versionOption:
-            return inform(std::string(programName) + " " + CONICEXPORT_VERSION + "\n");
-        case ':':
-            return usageError("option " + optionName(optopt) + " needs a value");
+            return informAs(programName, std::string(programName) + " " + CONICEXPORT_VERSION + "\n");
         default:
-            if (const char* name = optionTakingNoValue(optopt))
-                return usageError(std::string("option '--") + name + "' takes no value");
-            return usageError("unknown option '" + (optopt != 0 ? optionName(optopt) : std::string(argv[optind - 1])) +
-                              "'");
+            return usageError(getoptComplaint(c, longOptions, tableOption, argv));
         }
     }
-    if (argc - optind > 1)
-        return usageError("one FILE at most, not also '" + std::string(argv[optind + 1]) + "'");
+    if (const std::string why = secondFileComplaint(argc, argv); !why.empty())
+        return usageError(why);
     if (optind < argc) {
         options.file = argv[optind];
         options.fileGiven = true;

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "fatal_signals.h"
 
 namespace {
 
@@ -17,39 +18,14 @@ namespace {
 int pendingDirectory = -1;
 std::array<std::array<char, 256>, maxOutputFiles> pendingNames;
 volatile std::sig_atomic_t pendingCount = 0;
-constexpr int cleanupSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
-                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
 extern "C" void removePendingAndDie(int sig)
 {
-    // Only async-signal-safe calls: unlinkat, signal and raise.
+    // Only async-signal-safe calls: unlinkat, and those of dieOfSignal.
     for (int i = 0; i < pendingCount; ++i)
         unlinkat(pendingDirectory, pendingNames[static_cast<std::size_t>(i)].data(), 0);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    dieOfSignal(sig);
 }
-
-sigset_t cleanupSet()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int sig : cleanupSignals)
-        sigaddset(&set, sig);
-    return set;
-}
-
-// Holds the cleanup signals back for the life of the object.
-struct SignalsHeld {
-    sigset_t before;
-    SignalsHeld()
-    {
-        const sigset_t set = cleanupSet();
-        sigprocmask(SIG_BLOCK, &set, &before);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-};
 
 mode_t newFileMode()
 {
@@ -68,7 +44,7 @@ int createPending(const std::filesystem::path& dir, const std::string& name)
         return -1;
     }
     std::string pattern = (dir / hidden).string();
-    const SignalsHeld held;
+    const FatalSignalsHeld held;
     const int fd = mkstemp(pattern.data());
     if (fd >= 0) {
         const std::string made = pattern.substr(pattern.size() - hidden.size());
@@ -82,7 +58,7 @@ int createPending(const std::filesystem::path& dir, const std::string& name)
 // errno of a failed rename, or 0.
 int settlePending(const std::vector<OutputFile>& files, bool keep)
 {
-    const SignalsHeld held;
+    const FatalSignalsHeld held;
     int error = 0;
     for (int i = 0; keep && error == 0 && i < pendingCount; ++i) {
         const std::size_t n = static_cast<std::size_t>(i);
@@ -112,16 +88,7 @@ int writeAll(int fd, const std::string& bytes)
 
 void removeTemporariesOnSignals()
 {
-    struct sigaction action {};
-    action.sa_handler = removePendingAndDie;
-    action.sa_mask = cleanupSet();
-    for (const int sig : cleanupSignals) {
-        // A signal the caller's parent set to be ignored stays ignored.
-        struct sigaction old {};
-        sigaction(sig, nullptr, &old);
-        if (old.sa_handler != SIG_IGN)
-            sigaction(sig, &action, nullptr);
-    }
+    onFatalSignals(removePendingAndDie);
 }
 
 bool writeFilesWhole(const std::filesystem::path& dir, const std::vector<OutputFile>& files, OutputFailure& failure)

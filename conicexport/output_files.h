@@ -23,10 +23,9 @@ struct OutputFailure {
 // The most files one call writes.
 inline constexpr std::size_t maxOutputFiles = 512;
 
-// Installs the handlers that remove the temporary files on every signal
-// that ends a process by default and that a person or the system sends,
-// then end the process as the signal itself would. (SIGPIPE and SIGXFSZ are
-// for the caller to ignore, so that a write fails and is reported.)
+// Installs the handlers that remove the temporary files on each of the
+// signals of fatalSignalSet, and then end the process as the signal itself
+// would.
 void removeTemporariesOnSignals();
 
 // Writes the files into dir (empty: the current directory), permission bits

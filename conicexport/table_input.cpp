@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "command_line.h"
+#include "companion_messages.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ std::string inputName(const std::string& file)
 
 int fail(const std::string& name, const std::string& reason)
 {
-    std::fprintf(stderr, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
-    return 1;
+    return failAs(programName, name, reason);
 }
 
 int readTables(const std::string& file, conicarr::ConicTables& tables)

@@ -12,11 +12,12 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "companion_messages.h"
+#include "getopt_complaints.h"
 #include "host.h"
 #include "keys.h"
 #include "png_texture.h"
@@ -94,22 +95,12 @@ std::string usageText()
 
 int usageError(const std::string& why)
 {
-    std::fprintf(stderr, "%s: %s\n%s", programName, why.c_str(), usageText().c_str());
-    return 2;
+    return usageErrorAs(programName, why, usageText());
 }
 
 int fail(const std::string& name, const std::string& reason)
 {
-    std::fprintf(stderr, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
-    return 1;
-}
-
-int inform(const std::string& text)
-{
-    errno = 0;
-    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
-        return 0;
-    return fail("standard output", errno != 0 ? std::strerror(errno) : "write failed");
+    return failAs(programName, name, reason);
 }
 
 // A whole number from low to high, written plainly: a minus sign at most.
@@ -162,22 +153,6 @@ const option longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-std::string optionName(int value)
-{
-    for (const option& o : longOptions)
-        if (o.name != nullptr && o.val == value && value >= forwardOption)
-            return std::string("--") + o.name;
-    return std::string("-") + static_cast<char>(value);
-}
-
-const char* optionTakingNoValue(int value)
-{
-    for (const option& o : longOptions)
-        if (o.name != nullptr && o.has_arg == no_argument && o.val == value)
-            return o.name;
-    return nullptr;
-}
-
 struct Options {
     std::string file;  // empty: build the tables
     std::string texture;
@@ -193,11 +168,11 @@ bool parseSize(std::string_view text, int& width, int& height)
 }
 
 // One option into the setup; -1 to go on, or the status to exit with.
-int takeOption(int c, const char* value, FlightSetup& setup, Options& options)
+int takeOption(int c, const char* value, char** argv, FlightSetup& setup, Options& options)
 {
     Settings& s = setup.start;
     const auto refuse = [&](const std::string& what) {
-        return usageError(optionName(c) + " takes " + what + ", not '" + value + "'");
+        return usageError(optionName(longOptions, forwardOption, c) + " takes " + what + ", not '" + value + "'");
     };
     switch (c) {
     case 'o':
@@ -255,29 +230,22 @@ int takeOption(int c, const char* value, FlightSetup& setup, Options& options)
         options.script = value;
         return -1;
     case 'h':
-        return inform(usageText());
+        return informAs(programName, usageText());
     case versionOption:
-        return inform(std::string(programName) + " " + CONICTUNNEL_VERSION + "\n");
-    case ':':
-        return usageError("option " + optionName(optopt) + " needs a value");
+        return informAs(programName, std::string(programName) + " " + CONICTUNNEL_VERSION + "\n");
     default:
-        if (const char* name = optionTakingNoValue(optopt))
-            return usageError(std::string("option '--") + name + "' takes no value");
-        return usageError("unknown option '" + optionName(optopt) + "'");
+        return usageError(getoptComplaint(c, longOptions, forwardOption, argv));
     }
 }
 
 int parseCommandLine(int argc, char** argv, FlightSetup& setup, Options& options)
 {
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":ho:", longOptions, nullptr)) != -1;) {
-        if (c == '?' && optopt == 0)
-            return usageError("unknown option '" + std::string(argv[optind - 1]) + "'");
-        if (const int status = takeOption(c, optarg, setup, options); status >= 0)
+    for (int c; (c = getopt_long(argc, argv, ":ho:", longOptions, nullptr)) != -1;)
+        if (const int status = takeOption(c, optarg, argv, setup, options); status >= 0)
             return status;
-    }
-    if (argc - optind > 1)
-        return usageError("one FILE at most, not also '" + std::string(argv[optind + 1]) + "'");
+    if (const std::string why = secondFileComplaint(argc, argv); !why.empty())
+        return usageError(why);
     if (optind < argc)
         options.file = argv[optind];
     if (!options.script.empty() && setup.stepRate == 0)

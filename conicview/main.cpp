@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "companion_messages.h"
+#include "getopt_complaints.h"
 #include "host.h"
 #include "png_file.h"
 #include "progress_line.h"
@@ -103,25 +105,12 @@ struct Options {
 
 int usageError(const std::string& why)
 {
-    std::fprintf(stderr, "%s: %s\n%s", programName, why.c_str(), usageText().c_str());
-    return 2;
+    return usageErrorAs(programName, why, usageText());
 }
 
 int fail(const std::string& name, const std::string& reason)
 {
-    std::fprintf(stderr, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
-    return 1;
-}
-
-// Text for standard output, then status 0; or 1, having said why, when it
-// could not be written.
-int inform(const std::string& text)
-{
-    errno = 0;
-    const bool put = std::fputs(text.c_str(), stdout) >= 0;
-    if (put && std::fflush(stdout) == 0)
-        return 0;
-    return fail("standard output", errno != 0 ? std::strerror(errno) : "write failed");
+    return failAs(programName, name, reason);
 }
 
 // A whole number from low to high, written plainly: no sign, no blanks.
@@ -202,24 +191,6 @@ const option longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-std::string optionName(int value)
-{
-    for (const option& o : longOptions)
-        if (o.name != nullptr && o.val == value && value >= scaleOption)
-            return std::string("--") + o.name;
-    return std::string("-") + static_cast<char>(value);
-}
-
-// The long option that takes no value whose value getopt_long reports in
-// optopt when it is given one anyway (--animate=yes); null for any other.
-const char* optionTakingNoValue(int value)
-{
-    for (const option& o : longOptions)
-        if (o.name != nullptr && o.has_arg == no_argument && o.val == value)
-            return o.name;
-    return nullptr;
-}
-
 // Parses the command line into options; returns -1 to go on, or the status
 // to exit with.
 int parseCommandLine(int argc, char** argv, Options& options)
@@ -251,8 +222,8 @@ int parseCommandLine(int argc, char** argv, Options& options)
         case twistOption: {
             int& value = c == turnOption ? options.look.turn : c == moveOption ? options.look.move : options.look.twist;
             if (!parseSigned(optarg, maxAngleOrRow, value))
-                return usageError(optionName(c) + " takes a whole number from -255 to 255, not '" +
-                                  std::string(optarg) + "'");
+                return usageError(optionName(longOptions, scaleOption, c) +
+                                  " takes a whole number from -255 to 255, not '" + std::string(optarg) + "'");
             break;
         }
         case rowsPerDepthOption:
@@ -297,20 +268,15 @@ int parseCommandLine(int argc, char** argv, Options& options)
                                   std::string(optarg) + "'");
             break;
         case 'h':
-            return inform(usageText());
+            return informAs(programName, usageText());
         case versionOption:
-            return inform(std::string(programName) + " " + CONICVIEW_VERSION + "\n");
-        case ':':
-            return usageError("option " + optionName(optopt) + " needs a value");
+            return informAs(programName, std::string(programName) + " " + CONICVIEW_VERSION + "\n");
         default:
-            if (const char* name = optionTakingNoValue(optopt))
-                return usageError(std::string("option '--") + name + "' takes no value");
-            return usageError("unknown option '" + (optopt != 0 ? optionName(optopt) : std::string(argv[optind - 1])) +
-                              "'");
+            return usageError(getoptComplaint(c, longOptions, scaleOption, argv));
         }
     }
-    if (argc - optind > 1)
-        return usageError("one FILE at most, not also '" + std::string(argv[optind + 1]) + "'");
+    if (const std::string why = secondFileComplaint(argc, argv); !why.empty())
+        return usageError(why);
     if (optind < argc)
         options.file = argv[optind];
     if (options.frames != 0 && !options.animate)

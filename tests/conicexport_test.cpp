@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "companion_checks.h"
 #include "conicexport_support.h"
 
 namespace fs = std::filesystem;
@@ -330,16 +331,7 @@ TEST(Conicexport, RefusesOptionsThatMakeNoSense)
 
 TEST(Conicexport, HelpAndVersionGoToStandardOutput)
 {
-    for (const auto& [option, out] : {std::pair<std::string, std::string>{"--help", usageLine},
-                                      {"-h", usageLine},
-                                      {"--version", std::string("conicexport ") + CONICARR_VERSION + "\n"}}) {
-        SCOPED_TRACE(option);
-        ScratchDir dir;
-        const RunResult run = runProgram(dir.path, conicexport({option}));
-        EXPECT_EQ(run.exitStatus, 0);
-        EXPECT_EQ(run.out.substr(0, out.size()), out);
-        EXPECT_EQ(run.err, "");
-    }
+    expectHelpAndVersion(conicexport({}), "conicexport", usageLine);
 }
 
 }  // namespace

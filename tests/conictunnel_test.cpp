@@ -25,6 +25,7 @@
 #include <conicarr/conic_tables.h>
 #include <conicarr/tunnel_renderer.h>
 #include <conicarr/tunnel_textures.h>
+#include "companion_checks.h"
 #include "program_runner.h"
 
 namespace fs = std::filesystem;
@@ -617,8 +618,11 @@ TEST(Conictunnel, RefusesUsageMistakes)
     for (const char* word : {"Space", "pause", "F ", "fullscreen", "Escape", "Up, Down", "drag", "R ", "G ", "D ",
                              "[ ]", "- =", "T ", "A ", "P ", "Shift+P", "checkerboard, bricks, rings, plasma, xor"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
-    const RunResult version = runProgram(dir.path, conictunnel({"--version"}));
-    EXPECT_EQ(version.out, std::string("conictunnel ") + CONICARR_VERSION + "\n");
+}
+
+TEST(Conictunnel, HelpAndVersionGoToStandardOutput)
+{
+    expectHelpAndVersion(conictunnel({}), "conictunnel", "usage: conictunnel [OPTION]... [FILE]\n");
 }
 
 // A bad file, a texture that is not a PNG, no display, no renderer: one

@@ -24,6 +24,7 @@
 
 #include <conicarr/conic_tables.h>
 #include <conicarr/tunnel_textures.h>
+#include "companion_checks.h"
 #include "program_runner.h"
 #include "table_checks.h"
 
@@ -1051,24 +1052,7 @@ TEST(Conicview, TakesAFileADirectoryAndAScale)
 // cannot take them is said on standard error, status 1.
 TEST(Conicview, HelpAndVersionGoToStandardOutput)
 {
-    struct Case {
-        std::string option, out;
-    };
-    for (const Case& c : {Case{"--help", usageLine}, Case{"-h", usageLine},
-                          Case{"--version", std::string("conicview ") + CONICARR_VERSION + "\n"}}) {
-        for (const StdoutTarget target : {StdoutTarget::File, StdoutTarget::DevFull}) {
-            const bool full = target == StdoutTarget::DevFull;
-            SCOPED_TRACE(c.option + (full ? " > /dev/full" : ""));
-            ScratchDir dir;
-            RunOptions options = conicview({c.option});
-            options.stdoutTarget = target;
-            const RunResult run = runProgram(dir.path, options);
-            EXPECT_EQ(run.exitStatus, full ? 1 : 0);
-            EXPECT_EQ(run.out.substr(0, c.out.size()), full ? "" : c.out);
-            EXPECT_EQ(run.err, full ? "conicview: standard output: " + std::string(std::strerror(ENOSPC)) + "\n" : "");
-            EXPECT_TRUE(fs::is_empty(dir.path));
-        }
-    }
+    expectHelpAndVersion(conicview({}), "conicview", usageLine);
 }
 
 // The help names every option; the animation's say when this build has no

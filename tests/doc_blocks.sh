@@ -11,7 +11,8 @@
 # A block holding a line that is a lone "{", a function's body as the
 # project writes it, is a whole file and is compiled as written: a c block
 # as C17 and as C++20, a cpp block as C++20. One that defines main is
-# linked with the library and run in a fresh directory.
+# linked with the library (and zlib, if it includes zlib.h) and run in a
+# fresh directory.
 #
 # Any other block is a fragment, wrapped in a function before it is compiled.
 # Its #include lines are moved to the top, after which come the headers
@@ -21,6 +22,10 @@
 #     void docFragment([[maybe_unused]] conicarr::ConicTables& tables)
 # (a c fragment: void docFragment(void)), so a fragment may use tables as
 # tables built by buildConicTables.
+#
+# A block right after a line "<!-- the file PATH -->" is a copy of that
+# file of the repository, and must be the file exactly: the pages show the
+# tests' own programs, never an edited copy.
 #
 # Last, README's c block that defines drawTunnelFrame, its loader and its
 # drawing loop, is linked with tests/doc_drawing_loop.cpp, which loads a
@@ -47,7 +52,7 @@ rm -rf "$blocks"
 mkdir -p "$blocks"
 
 # The pages: README and the docs pages it links.
-pages=(README.md $(grep -o '](docs/[a-z_]*\.md' README.md | sed 's/^](//' | sort -u))
+pages=(README.md $(grep -o '](docs/[a-z_-]*\.md' README.md | sed 's/^](//' | sort -u))
 
 # split_blocks PAGE: each c or cpp block of PAGE into $blocks, named
 # PAGE-LINE.c or .cpp after the line of its first code line; exits 1 on an
@@ -97,10 +102,25 @@ wrap() {
     echo "$source"
 }
 
+# check_copies PAGE: each block marked as a file's copy is that file; exits
+# 1 naming the first that is not.
+check_copies() {
+    local page=$1 line path copies=0
+    while IFS=: read -r line path; do
+        copies=$((copies + 1))
+        if ! diff <(awk -v from="$line" 'NR > from + 1 && /^```/ { exit } NR > from + 1' "$page") "$path" >/dev/null; then
+            echo "$page:$line: the block is not $path as it is; copy the file in again" >&2
+            return 1
+        fi
+    done < <(grep -n '^<!-- the file [^ ]* -->$' "$page" | sed 's/^\([0-9]*\):<!-- the file \([^ ]*\) -->$/\1:\2/')
+    [ "$copies" -eq 0 ] || echo "doc_blocks: $page: $copies copies of files, each the file"
+}
+
 failed=0
 count=0
 for page in "${pages[@]}"; do
     split_blocks "$page" || failed=1
+    check_copies "$page" || failed=1
 done
 for block in "$blocks"/*.c "$blocks"/*.cpp; do
     [ -e "$block" ] || continue
@@ -115,13 +135,16 @@ for block in "$blocks"/*.c "$blocks"/*.cpp; do
     count=$((count + 1))
     compiled=$block.o
     if [ "$language" = c ]; then
-        "$cc" -std=c17 "${warnings[@]}" -c "$source" -o "$compiled" || { failed=1; continue; }
-        "$cxx" -x c++ -std=c++20 "${warnings[@]}" -c "$source" -o "$block.cxx.o" || { failed=1; continue; }
+        "$cc" -std=c17 "${warnings[@]}" -Iconic/include -c "$source" -o "$compiled" || { failed=1; continue; }
+        "$cxx" -x c++ -std=c++20 "${warnings[@]}" -Iconic/include -c "$source" -o "$block.cxx.o" ||
+            { failed=1; continue; }
     else
         "$cxx" -std=c++20 "${warnings[@]}" -Iconic/include -c "$source" -o "$compiled" || { failed=1; continue; }
     fi
     if grep -Eq '^int main\(' "$block"; then
-        "$cxx" "$compiled" "$library" -o "$block.run" || { failed=1; continue; }
+        libraries=("$library")
+        grep -q '^#include <zlib.h>' "$block" && libraries+=(-lz)
+        "$cxx" "$compiled" "${libraries[@]}" -o "$block.run" || { failed=1; continue; }
         run_dir=$(mktemp -d)
         (cd "$run_dir" && "$block.run") || { echo "$page:$line: the block's main failed" >&2; failed=1; }
         rm -rf "$run_dir"

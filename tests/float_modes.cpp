@@ -109,6 +109,33 @@ void disableTraps()
 #endif
 }
 
+// On x86 the C library's environment holds, beside the x87 unit's control
+// and status, where its last instruction was: that instruction's code and
+// data addresses, their segments and its opcode. No program sets these,
+// and the system does not keep them for a thread: when one is switched out
+// and back, it may find some of them cleared, at any point, in a build's
+// callback as anywhere. They are left out, since they are no state a build
+// can keep. glibc's 32-bit fenv_t holds MXCSR where the code address would
+// be, and that stays.
+void forgetLastX87Instruction([[maybe_unused]] std::fenv_t& bytes)
+{
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__x86_64__)
+    bytes.__eip = 0;
+#endif
+    bytes.__cs_selector = 0;
+    bytes.__opcode = 0;
+    bytes.__data_offset = 0;
+    bytes.__data_selector = 0;
+#elif defined(__MINGW32__) && (defined(__x86_64__) || defined(__i386__))
+    bytes.__ip_offset = 0;
+    bytes.__ip_selector = 0;
+    bytes.__opcode = 0;
+    bytes.__data_offset = 0;
+    bytes.__data_selector = 0;
+#endif
+}
+
 // The whole floating-point environment, control and flags, as the C
 // library reads it: what a caller has and must get back byte for byte.
 struct Environment {
@@ -121,6 +148,7 @@ Environment environment()
     Environment now;
     std::memset(&now, 0, sizeof now);
     std::fegetenv(&now.bytes);
+    forgetLastX87Instruction(now.bytes);
     return now;
 }
 

@@ -10,6 +10,7 @@
 #include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
 #include <conicarr/conic_version.h>
+#include <conicarr/conicarr_c.h>
 #include <conicarr/direction_done.h>
 #include <conicarr/tunnel_renderer.h>
 #include <conicarr/tunnel_textures.h>

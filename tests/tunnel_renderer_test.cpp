@@ -75,7 +75,8 @@ struct Case {
 
 // Whole factors square and not (the spreads' known factors 2 to 4, the
 // general loop, the scalar spread past 16 columns, rows factors alone),
-// stretched sizes wider, narrower, odd and of the common screens, shapes
+// stretched sizes wider, narrower, odd and of the common screens, an odd
+// count of cell rows shown (the rows drawn a pair at a time), shapes
 // and views that wrap every way, pitches with padding, sub-rectangles.
 const Case cases[] = {
     {{0, 0, 1}, {}, {320, 200}, 0, 0, 0},
@@ -102,6 +103,7 @@ const Case cases[] = {
     {{16, 17, 1}, {1, 0}, {1, 500}, 2, 0, 0},
     {{18, 19, 1}, {1, 0}, {1001, 3}, 0, 0, 0},
     {{20, 21, 2}, {9, 100}, {641, 401}, 3, 2, 1},
+    {{22, 23, 4}, {1, 0}, {960, 99}, 2, 1, 1},  // whole columns, an odd count of cell rows shown
 };
 
 std::string describe(const Case& c)
@@ -580,6 +582,9 @@ TEST(TunnelPaths, EveryPathTheProcessorCanRunIsTested)
         names.push_back(path->name);
     const auto has = [&](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
 #if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) {
+        EXPECT_TRUE(has("avx512"));
+    }
     if (__builtin_cpu_supports("avx2")) {
         EXPECT_TRUE(has("avx2"));
     }

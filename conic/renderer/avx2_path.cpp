@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include "cpu_features.h"
+#include "renderer/avx2_cells.h"
 #include "renderer/sse41_cells.h"
 
 #define CONIC_PATH_TARGET CONIC_TARGET_AVX2
@@ -44,11 +45,21 @@ struct Avx2Ops {
     }
 };
 
-CONIC_TARGET_AVX2 void fogged32(const FrameSource& source, const CellRun& cells, std::uint32_t* pixels)
+}  // namespace
+
+CONIC_TARGET_AVX2 void avx2Fogged32(const FrameSource& source, const CellRun& cells, std::uint32_t* pixels)
 {
     sse41Texels32(source, cells, pixels);
     fogInPlace<Avx2Ops>(source, cells, pixels);
 }
+
+CONIC_TARGET_AVX2 void avx2Spread32(const std::uint32_t* cells, int count, const SpreadPlan& plan,
+                                    std::uint32_t* pixels, std::ptrdiff_t stride, int rows)
+{
+    vectorSpread<Avx2Ops>(cells, count, plan, pixels, stride, rows);
+}
+
+namespace {
 
 bool supportedAvx2()
 {
@@ -57,14 +68,8 @@ bool supportedAvx2()
 
 }  // namespace
 
-const TunnelPath avx2Path{"avx2",
-                          supportedAvx2,
-                          sse41Texels32,
-                          sse41Texels8,
-                          sse41Shaded8,
-                          fogged32,
-                          vectorSpread<Avx2Ops, std::uint32_t>,
-                          sse41Spread8};
+const TunnelPath avx2Path{"avx2",       supportedAvx2, sse41Texels32, sse41Texels8, sse41Shaded8,
+                          avx2Fogged32, avx2Spread32,  sse41Spread8,  nullptr};
 
 }  // namespace conicarr::detail
 

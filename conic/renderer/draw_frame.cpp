@@ -4,8 +4,9 @@
 // show it. Where the width is a whole column factor, the path spreads it, a
 // run of cells at a time, while it draws the next cell row, so that the
 // texels the next row reads are fetched while the frame's stores stream
-// out, not after them; at any other width each cell is stretched over the
-// pixels under it, and the row copied to the others.
+// out, not after them; a path that draws the form straight into the frame
+// does so instead, two cell rows at a time. At any other width each cell is
+// stretched over the pixels under it, and the row copied to the others.
 
 #include "renderer/draw_frame.h"
 
@@ -15,10 +16,13 @@
 
 namespace conicarr::detail {
 
-const PixelForm<std::uint32_t> texels32Form{"32-bit", &TunnelPath::texels32, &TunnelPath::spread32, 0};
-const PixelForm<std::uint8_t> texels8Form{"8-bit", &TunnelPath::texels8, &TunnelPath::spread8, 0};
-const PixelForm<std::uint8_t> shaded8Form{"shaded 8-bit", &TunnelPath::shaded8, &TunnelPath::spread8, 256 * 256};
-const PixelForm<std::uint32_t> fogged32Form{"fogged 32-bit", &TunnelPath::fogged32, &TunnelPath::spread32, 256};
+const PixelForm<std::uint32_t> texels32Form{"32-bit", &TunnelPath::texels32, &TunnelPath::spread32, 0,
+                                            &TunnelPath::texelRows32};
+const PixelForm<std::uint8_t> texels8Form{"8-bit", &TunnelPath::texels8, &TunnelPath::spread8, 0, nullptr};
+const PixelForm<std::uint8_t> shaded8Form{"shaded 8-bit", &TunnelPath::shaded8, &TunnelPath::spread8, 256 * 256,
+                                          nullptr};
+const PixelForm<std::uint32_t> fogged32Form{"fogged 32-bit", &TunnelPath::fogged32, &TunnelPath::spread32, 256,
+                                            nullptr};
 
 namespace {
 
@@ -151,6 +155,23 @@ bool drawFrameWith(const TunnelPath& path, const PixelForm<Pixel>& form, const C
     // next shown row is drawn.
     const int columns = size.width / screenColumns;
     const SpreadPlan plan = planSpread(columns, static_cast<int>(sizeof(Pixel)));
+    const DrawRows<Pixel> drawRows = form.rows ? path.*form.rows : nullptr;
+    if (drawRows && columns <= shownRowScales) {
+        ShownRow<Pixel> rows[2];
+        int count = 0;
+        for (; y < screenRows; y = nextShown(y + 1)) {
+            rows[count++] = ShownRow<Pixel>{cellRow(tables, y, 0, screenColumns),
+                                            pixels + static_cast<std::ptrdiff_t>(firstRow[y]) * stride,
+                                            firstRow[y + 1] - firstRow[y]};
+            if (count == 2) {
+                drawRows(source, rows, count, plan, stride);
+                count = 0;
+            }
+        }
+        if (count > 0)
+            drawRows(source, rows, count, plan, stride);
+        return true;
+    }
     const SpreadCells<Pixel> spreadRun = columns <= spreadPatternScales ? path.*form.spread : scalarPath.*form.spread;
     draw(source, cellRow(tables, y, 0, screenColumns), cells[0]);
     for (int row = 0; y < screenRows; ++row) {

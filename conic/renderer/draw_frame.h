@@ -15,6 +15,8 @@ template <typename Pixel>
 using DrawCells = void (*)(const FrameSource&, const CellRun&, Pixel*);
 template <typename Pixel>
 using SpreadCells = void (*)(const Pixel*, int, const SpreadPlan&, Pixel*, std::ptrdiff_t, int);
+template <typename Pixel>
+using DrawRows = void (*)(const FrameSource&, const ShownRow<Pixel>*, int, const SpreadPlan&, std::ptrdiff_t);
 
 // A pixel form: which of a path's functions draw and spread it, and how
 // many shades it reads. Its texels are of its pixels' size.
@@ -23,7 +25,8 @@ struct PixelForm {
     const char* name;
     DrawCells<Pixel> TunnelPath::*draw;
     SpreadCells<Pixel> TunnelPath::*spread;
-    int shades;  // none, 256 (one a depth, the fog) or 256 x 256 (a texel's shade at each depth)
+    int shades;                         // none, 256 (one a depth, the fog) or 256 x 256 (a texel's shade at each depth)
+    DrawRows<Pixel> TunnelPath::*rows;  // where a path may draw it straight into the frame, or null
 };
 extern const PixelForm<std::uint32_t> texels32Form;  // 32-bit texels
 extern const PixelForm<std::uint8_t> texels8Form;    // 8-bit texels

@@ -12,6 +12,9 @@ const TunnelPath* const builtPaths[builtPathCount] = {
 #if CONIC_RENDERS_AVX2
     &avx2Path,
 #endif
+#if CONIC_RENDERS_AVX512
+    &avx512Path,
+#endif
 #if CONIC_RENDERS_NEON
     &neonPath,
 #endif

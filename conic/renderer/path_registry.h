@@ -17,6 +17,9 @@ extern const TunnelPath sse41Path;  // x86 processors with SSE4.1
 #if CONIC_RENDERS_AVX2
 extern const TunnelPath avx2Path;  // x86 processors with AVX2
 #endif
+#if CONIC_RENDERS_AVX512
+extern const TunnelPath avx512Path;  // x86 processors with AVX-512 F, BW and VL
+#endif
 #if CONIC_RENDERS_NEON
 extern const TunnelPath neonPath;  // aarch64, where NEON is always there
 #endif
@@ -25,8 +28,8 @@ extern const TunnelPath simd128Path;  // WebAssembly, its functions compiled for
 #endif
 
 // Every path of this build, the scalar one first, then by speed.
-inline constexpr int builtPathCount = 1 + CONIC_RENDERS_SSE41 + CONIC_RENDERS_AVX2 + CONIC_RENDERS_NEON +
-                                      CONIC_RENDERS_SIMD128;
+inline constexpr int builtPathCount = 1 + CONIC_RENDERS_SSE41 + CONIC_RENDERS_AVX2 + CONIC_RENDERS_AVX512 +
+                                      CONIC_RENDERS_NEON + CONIC_RENDERS_SIMD128;
 extern const TunnelPath* const builtPaths[builtPathCount];
 
 // The fastest path this processor supports; drawTunnel uses it.

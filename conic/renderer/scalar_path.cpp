@@ -105,7 +105,7 @@ void scalarSpread8(const std::uint8_t* cells, int count, const SpreadPlan& plan,
     copyRows(pixels, static_cast<std::size_t>(width), stride, rows);
 }
 
-const TunnelPath scalarPath{"scalar",      supportedEverywhere, scalarTexels32, scalarTexels8,
-                            scalarShaded8, scalarFogged32,      scalarSpread32, scalarSpread8};
+const TunnelPath scalarPath{"scalar",       supportedEverywhere, scalarTexels32, scalarTexels8, scalarShaded8,
+                            scalarFogged32, scalarSpread32,      scalarSpread8,  nullptr};
 
 }  // namespace conicarr::detail

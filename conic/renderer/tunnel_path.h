@@ -50,6 +50,16 @@ struct SpreadPlan {
     alignas(32) std::uint32_t lane[spreadPatternScales][8];
 };
 
+// A cell row as a path draws it straight into the frame: its cells (a
+// whole row of them), the first of the pixel rows that show it, and how many
+// rows do.
+template <typename Pixel>
+struct ShownRow {
+    CellRun cells;
+    Pixel* pixels;
+    int rows;
+};
+
 // Every function draws or spreads a whole run. The pixel forms are those of
 // drawTunnel (tunnel_renderer.h): 32-bit texels, 8-bit ones, 8-bit ones
 // shaded by depth, and 32-bit ones fogged by depth.
@@ -66,7 +76,15 @@ struct TunnelPath {
                      std::ptrdiff_t stride, int rows);
     void (*spread8)(const std::uint8_t* cells, int count, const SpreadPlan& plan, std::uint8_t* pixels,
                     std::ptrdiff_t stride, int rows);
+    // Null, or at a column factor from 1 to shownRowScales the count (1 or
+    // 2) cell rows' 32-bit texels, each vector of them spread over its
+    // pixels from the register it was fetched into, the rows a vector of
+    // cells apart: the texture lines one row reads are then still cached
+    // for the other (bench/draw_tunnel_bench.cpp measures it).
+    void (*texelRows32)(const FrameSource& source, const ShownRow<std::uint32_t>* rows, int count,
+                        const SpreadPlan& plan, std::ptrdiff_t stride);
 };
+inline constexpr int shownRowScales = 4;
 
 // The supported of a path every processor of its target runs.
 inline bool supportedEverywhere()

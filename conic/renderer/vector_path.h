@@ -265,7 +265,8 @@ constexpr TunnelPath vectorPath(const char* name, bool (*supported)())
                       vectorShaded8<Ops>,
                       vectorFogged32<Ops>,
                       vectorSpread<Ops, std::uint32_t>,
-                      vectorSpread<Ops, std::uint8_t>};
+                      vectorSpread<Ops, std::uint8_t>,
+                      nullptr};
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 # Builds the outside project in tests/package_consumer every way a user takes
 # conicarr, each with -O3 -march=native -ffast-math, and runs it: status 0
 # means the tables it built and loaded are exact, in the program and in the
-# parent's own shared library.
+# parent's own shared library, and through the C interface from C and from
+# the same C file compiled as C++, whose frame is the C++ call's; from a C
+# project with no C++ (c_only/) against each install; and from Python.
 #   tests/package_consumer/check_all_ways.sh WORKDIR
 # add_subdirectory and FetchContent use this source tree; find_package a
 # static and a shared install; pkg-config a plain compiler command, as
@@ -23,6 +25,8 @@ work=$(mkdir -p "$1" && cd "$1" && pwd)
 flags="-O3 -march=native -ffast-math"
 jobs=$(nproc)
 nopie=(-DCMAKE_CXX_FLAGS="$flags -fno-pie" -DCMAKE_EXE_LINKER_FLAGS=-no-pie)
+# The consumer compiles C too; conicarr's own build has no C to compile.
+nopie_c=(-DCMAKE_C_FLAGS="$flags -fno-pie")
 major=$(sed -n 's/^project(conicarr VERSION \([0-9]*\)\..*/\1/p' "$source_dir/CMakeLists.txt")
 soname=libconicarr.so.$major
 
@@ -76,19 +80,30 @@ link_words() {
         sed -E "s#^CMakeFiles/$2\.dir/.*\.o\$#OBJECT#; s#lib$2\.so#libTARGET.so#g; s#(^|[^A-Za-z0-9_])$2\$#\1TARGET#"
 }
 
-# compare_twins DIR OURS THEIRS INCLUDE: THEIRS links conicarr, OURS does
-# not; INCLUDE is the include word conicarr's headers come by.
+# compare_twins DIR OURS THEIRS INCLUDE [LANGUAGE]: THEIRS links conicarr,
+# OURS does not; INCLUDE is the include word conicarr's headers come by.
+# LANGUAGE is CXX or C: a C program takes conicarr's include directory and
+# nothing else, no C++ standard, and is linked by the C++ compiler, the
+# static library's language, where the project has one.
 compare_twins() {
-    local dir=$1 ours=$2 theirs=$3 include=$4 library key
-    for key in CXX_DEFINES CXX_INCLUDES CXX_FLAGS; do
-        same_but "$(flag_words "$dir" "$ours" $key)" "$(flag_words "$dir" "$theirs" $key)" "$theirs's $key" \
-            "$(literal "$include")|-DCONICARR_SHARED|-std=(gnu|c)\+\+17"
+    local dir=$1 ours=$2 theirs=$3 include=$4 language=${5:-CXX} library key standard=
+    [ "$language" = CXX ] && standard="|-std=(gnu|c)\+\+17"
+    for key in DEFINES INCLUDES FLAGS; do
+        same_but "$(flag_words "$dir" "$ours" ${language}_$key)" "$(flag_words "$dir" "$theirs" ${language}_$key)" \
+            "$theirs's ${language}_$key" "$(literal "$include")|-DCONICARR_SHARED$standard"
     done
     library=$(link_words "$dir" "$theirs" | grep -E '(^|/)libconicarr\.(a|so(\.[0-9]+)*)$' || true)
     [ "$(echo "$library" | grep -c .)" -eq 1 ] || fail "$theirs's link line names the library ${library:-nowhere}, not once"
     # A shared library comes with the run-time path to the directory it is in.
-    same_but "$(link_words "$dir" "$ours")" "$(link_words "$dir" "$theirs")" "$theirs's link line" \
-        "$(literal "$library")|-Wl,-rpath,(.*/)?$(literal "$(dirname "$library")")"
+    # The compiler driver that links, the first word, may differ (see above).
+    same_but "$(link_words "$dir" "$ours" | sed '1s/.*/LINKER/')" "$(link_words "$dir" "$theirs" | sed '1s/.*/LINKER/')" \
+        "$theirs's link line" "$(literal "$library")|-Wl,-rpath,(.*/)?$(literal "$(dirname "$library")")"
+}
+
+# c_linker DIR TARGET: the compiler driver that links TARGET, the first word
+# of its link line.
+c_linker() {
+    words "$1/CMakeFiles/$2.dir/link.txt" | head -n 1
 }
 
 # exports_none_of_conicarr LIBRARY: a parent's shared library built with
@@ -103,6 +118,37 @@ exports_none_of_conicarr() {
     echo "$1 exports none of conicarr's names"
 }
 
+# same_frame DIR COMMAND...: the command, a consumer of the C interface,
+# runs in DIR, succeeds and draws the frame conic_consumer drew there
+# through the C++ call.
+same_frame() {
+    local dir=$1 frame theirs
+    shift
+    frame=$(cd "$dir" && env -u LD_LIBRARY_PATH ./conic_consumer | sed -n 's/^frame //p')
+    [ -n "$frame" ] || fail "$dir/conic_consumer printed no frame"
+    theirs=$(cd "$dir" && env -u LD_LIBRARY_PATH "$@") || fail "$dir: $* failed"
+    echo "${1##*/}: $(echo "$theirs" | tr '\n' ' ')"
+    [ "$(echo "$theirs" | sed -n 's/^frame //p')" = "$frame" ] ||
+        fail "$dir: $* drew frame $(echo "$theirs" | sed -n 's/^frame //p'), the C++ call $frame"
+}
+
+# c_only KIND: the C project with no C++ (c_only/) against the KIND
+# install, linked by the C compiler, drawing the frame the parent's
+# conic_consumer drew through the C++ call.
+c_only() {
+    local dir=$work/c-only-$1 linker
+    echo "-- a C project alone, package-$1"
+    rm -rf "$dir"
+    cmake -G "Unix Makefiles" -S "$consumer_dir/c_only" -B "$dir" "${nopie_c[@]}" -DCMAKE_EXE_LINKER_FLAGS=-no-pie \
+        -DCMAKE_PREFIX_PATH="$work/install-$1" >"$dir.log"
+    cmake --build "$dir" --parallel "$jobs" >>"$dir.log"
+    linker=$(c_linker "$dir" c_consumer)
+    [ "$linker" = "$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")" ] ||
+        fail "the C project's c_consumer is linked by $linker, not the C compiler"
+    cp "$work/package-$1/conic_consumer" "$dir/"
+    same_frame "$dir" ./c_consumer
+}
+
 # consume NAME WAY [cmake args...]: configures the consumer in WORK/NAME
 # without conicarr, then with it by WAY, and compares the two; builds it and
 # runs the program and the plugin.
@@ -110,11 +156,11 @@ consume() {
     local name=$1 way=$2 dir=$work/$1 include bin
     shift 2
     echo "-- consumer through $name"
-    local configure=(cmake -G "Unix Makefiles" -S "$consumer_dir" -B "$dir" "${nopie[@]}" "$@")
+    local configure=(cmake -G "Unix Makefiles" -S "$consumer_dir" -B "$dir" "${nopie[@]}" "${nopie_c[@]}" "$@")
     rm -rf "$dir"
     "${configure[@]}" --no-warn-unused-cli -DCONSUMER_WAY=none >"$dir.log"
     cache_entries "$dir" >"$dir.cache-without"
-    for target in conic own_plugin; do
+    for target in conic own_plugin own_c; do
         for file in flags.make link.txt; do
             cp "$dir/CMakeFiles/$target.dir/$file" "$dir.$target.$file-without"
         done
@@ -139,7 +185,7 @@ consume() {
 
     # The parent's own targets compile and link as they did without conicarr,
     # and their twins differ from them only by what conicarr brings.
-    for target in conic own_plugin; do
+    for target in conic own_plugin own_c; do
         for file in flags.make link.txt; do
             diff "$dir.$target.$file-without" "$dir/CMakeFiles/$target.dir/$file" >&2 ||
                 fail "$name: conicarr changes $target's $file (< without conicarr, > with it)"
@@ -151,6 +197,7 @@ consume() {
     esac
     compare_twins "$dir" conic conic_consumer "$include"
     compare_twins "$dir" own_plugin plugin "$include"
+    compare_twins "$dir" own_c c_consumer "$include" C
 
     # all builds nothing of conicarr while nothing links it; the targets
     # that link it build the library and nothing else of conicarr.
@@ -160,13 +207,15 @@ consume() {
         built=$(find "$bin" -type f \( -name '*.o' -o -name '*.a' -o -name '*.so*' -o -perm -u+x \))
         [ -z "$built" ] || fail "$name: the parent's all, linking nothing of conicarr, built"$'\n'"$built"
     fi
-    cmake --build "$dir" --parallel "$jobs" --target conic_consumer plugin_user >>"$dir.log"
+    cmake --build "$dir" --parallel "$jobs" --target conic_consumer plugin_user c_consumer c_consumer_as_cxx >>"$dir.log"
     if [ "$way" != package ]; then
         built=$(find "$bin" -type f \( -name '*.a' -o -name '*.so*' -o -perm -u+x \) -printf '%f\n' |
             grep -vxE 'libconicarr\.(a|so(\.[0-9]+)*)' || true)
         [ -z "$built" ] || fail "$name: linking the library built more of conicarr:"$'\n'"$built"
     fi
     (cd "$dir" && ./conic_consumer && ./plugin_user)
+    same_frame "$dir" ./c_consumer
+    same_frame "$dir" ./c_consumer_as_cxx
     exports_none_of_conicarr "$dir/libplugin.so"
 }
 
@@ -204,6 +253,7 @@ for kind in static shared; do
     cmake --build "$work/build-$kind" --parallel "$jobs" >>"$work/build-$kind.log"
     cmake --install "$work/build-$kind" --prefix "$work/install-$kind" >>"$work/build-$kind.log"
     consume "package-$kind" package -DCMAKE_PREFIX_PATH="$work/install-$kind"
+    c_only "$kind"
 done
 libdir_static=$(echo "$work"/install-static/lib*/libconicarr.a | xargs dirname)
 libdir_shared=$(echo "$work"/install-shared/lib*/$soname | xargs dirname)
@@ -228,8 +278,16 @@ api=$(sed -n 's/.*CONICARR_API [^(]*[ ~]\([A-Za-z_][A-Za-z0-9_]*\)(.*/\1/p' "$wo
     LC_ALL=C sort -u | paste -sd '|')
 [ -n "$api" ] || fail "the installed headers declare no CONICARR_API function"
 exported=$(nm -D --defined-only "$libdir_shared/$soname" | c++filt | awk '{ $1 = ""; $2 = ""; print }' |
-    sed 's/^ *//' | grep -vE "^conicarr::([A-Za-z]+::)?~?($api)\(" || true)
+    sed 's/^ *//' | grep -vE "^conicarr::([A-Za-z]+::)?~?($api)\(|^conicarr[A-Z][A-Za-z0-9]*\$" || true)
 [ -z "$exported" ] || fail "$soname exports more than the public API ($api):"$'\n'"$exported"
+# The C interface's names, conicarr and a capital, are exactly the functions
+# conicarr_c.h declares.
+c_api=$(sed -n 's/.*CONICARR_API [^(]*[ *]\(conicarr[A-Z][A-Za-z0-9]*\)(.*/\1/p' "$work"/install-shared/include/conicarr/conicarr_c.h |
+    LC_ALL=C sort -u)
+[ "$(echo "$c_api" | grep -c .)" -ge 16 ] || fail "conicarr_c.h declares too few functions to check: $c_api"
+c_exported=$(nm -D --defined-only "$libdir_shared/$soname" | awk '$3 ~ /^conicarr[A-Z]/ { print $3 }' | LC_ALL=C sort -u)
+[ "$c_exported" = "$c_api" ] || fail "$soname's C names (<) are not those conicarr_c.h declares (>):"$'\n'"$(diff <(echo "$c_exported") <(echo "$c_api"))"
+echo "$soname exports the C++ API and the $(echo "$c_api" | grep -c .) functions of conicarr_c.h"
 
 # needs_only FILE LIBRARY...: the libraries FILE names as needed (readelf -d).
 needs_only() {
@@ -278,6 +336,22 @@ for kind in static shared; do
             -o "$dir/libplugin.so"
         $cxx $flags "$consumer_dir/plugin_user.cpp" -L"$dir" -lplugin -Wl,-rpath,"$dir" -o "$dir/plugin_user"
         (cd "$dir" && env -u LD_LIBRARY_PATH ./conic_consumer && env -u LD_LIBRARY_PATH ./plugin_user)
+        # The C interface from C, compiled and linked by the C compiler
+        # alone (the library needs nothing of the C++ runtime), and the same
+        # file compiled as C++.
+        cc=${cxx%++}
+        [ "$cc" = g ] && cc=gcc
+        # shellcheck disable=SC2046,SC2086
+        $cc -std=c11 -pedantic -Wall -Wextra -Werror $flags "$consumer_dir/c_consumer.c" \
+            $(pkg-config --cflags --libs conicarr) -lz -o "$dir/c_consumer"
+        # shellcheck disable=SC2046,SC2086
+        $cxx -x c++ -std=c++17 -pedantic -Wall -Wextra -Werror $flags "$consumer_dir/c_consumer.c" -x none \
+            $(pkg-config --cflags --libs conicarr) -lz -o "$dir/c_consumer_as_cxx"
+        same_frame "$dir" ./c_consumer
+        same_frame "$dir" ./c_consumer_as_cxx
         exports_none_of_conicarr "$dir/libplugin.so"
     done
 done
+
+# Python, through ctypes, loading the installed shared library.
+same_frame "$work/pkg-shared-g++" python3 "$consumer_dir/c_consumer.py" "$libdir_shared/$soname"

@@ -2,11 +2,12 @@
 // plugin would be: it links only if conicarr is position-independent. Built
 // with hidden visibility, it exports conicPluginTablesExact alone; the
 // library's functions it calls, builder and renderer, must not show in its
-// exports, nor those of the textures it makes.
+// exports, nor those of the textures it makes, nor the C interface's.
 
 #include <conicarr/conic_generator.h>
 #include <conicarr/conic_tables.h>
 #include <conicarr/tunnel_renderer.h>
+#include <conicarr/conicarr_c.h>
 #include <conicarr/tunnel_textures.h>
 
 #include <zlib.h>
@@ -38,5 +39,9 @@ extern "C" __attribute__((visibility("default"))) int conicPluginTablesExact()
     // The XOR texture's texel (3, 5) is grey 3 ^ 5, opaque.
     const bool textured = conicarr::makeTexture(conicarr::TextureKind::xorPattern, texture) &&
                           texture[5 * conicarr::textureSide + 3] == 0xFF060606u;
-    return framed && textured && crcOf(tables.angle) == 0xD0C023BD && crcOf(tables.depth) == 0xB330B699;
+    // And through the C interface, the same texel.
+    texture[5 * conicarr::textureSide + 3] = 0;
+    const bool cTextured = conicarrMakeTexture(CONICARR_XOR_PATTERN, texture) == 0 &&
+                           texture[5 * conicarr::textureSide + 3] == 0xFF060606u;
+    return framed && textured && cTextured && crcOf(tables.angle) == 0xD0C023BD && crcOf(tables.depth) == 0xB330B699;
 }

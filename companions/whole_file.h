@@ -25,12 +25,9 @@ using Encoder = std::function<bool(std::FILE* file, WriteFailure& failure)>;
 // stream's failed state vouches for, or else message.
 WriteFailure writeFailure(std::FILE* file, int error, const std::string& message);
 
-// Installs the handlers that remove the temporary file on every signal that
-// ends a process by default and that a person or the system sends (SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
-// SIGPROF), and then end the process as the signal itself would: its status
-// says so, and SIGQUIT still dumps core. (SIGPIPE and SIGXFSZ are for the
-// caller to ignore, so that a write fails and is reported.)
+// Installs the handlers that remove the temporary file on each of the
+// signals of fatalSignalSet, and then end the process as the signal itself
+// would.
 void removeTemporaryFileOnSignals();
 
 // Writes path through encode; permission bits 0666 less the umask, as for

@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "fatal_signals.h"
 
 namespace {
 
@@ -15,41 +16,14 @@ namespace {
 // tried and found taken by another file.
 std::array<char, 4096> pendingName;
 volatile std::sig_atomic_t pending = 0;
-constexpr int cleanupSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
-                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
 extern "C" void removePendingAndDie(int sig)
 {
-    // Only async-signal-safe calls: unlink, signal and raise. The signal is
-    // blocked while this runs, and delivered, now with its default action,
-    // when it returns.
+    // Only async-signal-safe calls: unlink, and those of dieOfSignal.
     if (pending)
         unlink(pendingName.data());
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    dieOfSignal(sig);
 }
-
-sigset_t cleanupSet()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int sig : cleanupSignals)
-        sigaddset(&set, sig);
-    return set;
-}
-
-// Holds the cleanup signals back for the life of the object.
-struct SignalsHeld {
-    sigset_t before;
-    SignalsHeld()
-    {
-        const sigset_t set = cleanupSet();
-        sigprocmask(SIG_BLOCK, &set, &before);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-};
 
 // The permission bits a newly created file would get: 0666 less the umask.
 mode_t newFileMode()
@@ -69,7 +43,7 @@ bool fail(WriteFailure& failure, int error, const std::string& message = "")
 // Creates the temporary file and records its name for the handler.
 int createPending(const std::string& pattern)
 {
-    const SignalsHeld held;
+    const FatalSignalsHeld held;
     std::memcpy(pendingName.data(), pattern.c_str(), pattern.size() + 1);
     const int fd = mkstemp(pendingName.data());
     pending = fd >= 0;
@@ -81,7 +55,7 @@ int createPending(const std::string& pattern)
 // rename, or 0.
 int settlePending(const std::filesystem::path& path, bool keep)
 {
-    const SignalsHeld held;
+    const FatalSignalsHeld held;
     int error = 0;
     if (keep && rename(pendingName.data(), path.c_str()) != 0)
         error = errno;
@@ -105,16 +79,7 @@ WriteFailure writeFailure(std::FILE* file, int error, const std::string& message
 
 void removeTemporaryFileOnSignals()
 {
-    struct sigaction action {};
-    action.sa_handler = removePendingAndDie;
-    action.sa_mask = cleanupSet();
-    for (const int sig : cleanupSignals) {
-        // A signal the caller's parent set to be ignored stays ignored.
-        struct sigaction old {};
-        sigaction(sig, nullptr, &old);
-        if (old.sa_handler != SIG_IGN)
-            sigaction(sig, &action, nullptr);
-    }
+    onFatalSignals(removePendingAndDie);
 }
 
 bool writeWholeFile(const std::filesystem::path& path, const Encoder& encode, WriteFailure& failure)
