@@ -735,6 +735,26 @@ describe('the page in headless Chromium', () => {
         assert.ok(scrollbars > 0, 'no size showed a scrollbar');
     });
 
+    // The notes a user meets on opening, in sight at every screen, as the
+    // refusals are.
+    test('shows the reduced-motion note and the from-disk note in sight at every screen', async () => {
+        const notes = [
+            { what: 'the reduced-motion note', url: `${server.origin}/${testQuery}`, options: { reducedMotion: 'reduce' },
+                said: /^Paused, as your system asks for reduced motion/ },
+            { what: 'the from-disk note', url: pathToFileURL(join(pageFolder, 'index.html')).href, options: { origin: 'null' },
+                said: /^Opened from disk, this page cannot run/ },
+        ];
+        for (const { viewport, device = {}, what: screen = '' } of screens) {
+            for (const { what, url, options, said } of notes) {
+                const where = `${what} at ${viewport.width} x ${viewport.height}${screen}`;
+                const opened = await openPage(browser, url, { viewport, ...device, ...options });
+                assert.match(await textOf(opened.page, 'message'), said, where);
+                assert.ok(await inSight(opened.page, 'message'), `${where} is out of sight`);
+                await closePage(opened, { what: where });
+            }
+        }
+    });
+
     test('starts paused, and says so, when reduced motion is asked for', async () => {
         const opened = await open({ frames: true, reducedMotion: 'reduce' });
         const { page } = opened;
