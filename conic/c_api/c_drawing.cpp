@@ -1,12 +1,11 @@
 // The C interface to drawTunnel and placeFrame. The tables are a reference
-// to the C++ functions, so a null one is refused here, and so is any null
-// buffer, whatever the C++ form checks itself; the sizes, scales, shapes
-// and pitches are the C++ functions' to refuse, their false made EINVAL.
+// to the C++ functions, so a null one is refused here; null buffers, sizes,
+// scales, shapes and pitches are the C++ functions' to refuse, their false
+// made EINVAL.
 #include <conicarr/conicarr_c.h>
 #include <conicarr/tunnel_renderer.h>
 
 #include <cerrno>
-#include <initializer_list>
 
 #include "c_api/c_mirror.h"
 
@@ -22,17 +21,13 @@ using conicarr::detail::doneOrRefused;
 
 namespace {
 
-// EINVAL when the tables or any of the buffers is null; otherwise what the
-// C++ form, given the tables, says.
+// EINVAL when the tables are null; otherwise what the C++ form, given the
+// tables, says.
 template <typename Draw>
-int drawGiven(const ConicarrTables* tables, std::initializer_list<const void*> buffers, Draw draw)
+int drawGiven(const ConicarrTables* tables, Draw draw)
 {
     if (tables == nullptr)
         return EINVAL;
-    for (const void* buffer : buffers) {
-        if (buffer == nullptr)
-            return EINVAL;
-    }
     return doneOrRefused(draw(asTables(*tables)));
 }
 
@@ -41,7 +36,7 @@ int drawGiven(const ConicarrTables* tables, std::initializer_list<const void*> b
 int conicarrDrawTunnel32(const ConicarrTables* tables, const uint32_t* texture, ConicarrView view, int scale,
                          uint32_t* pixels, ptrdiff_t pitch) noexcept
 {
-    return drawGiven(tables, {texture, pixels}, [&](const ConicTables& t) {
+    return drawGiven(tables, [&](const ConicTables& t) {
         return conicarr::drawTunnel(t, texture, asView(view), FrameScale{scale}, pixels, RowPitch{pitch});
     });
 }
@@ -49,7 +44,7 @@ int conicarrDrawTunnel32(const ConicarrTables* tables, const uint32_t* texture, 
 int conicarrDrawTunnel8(const ConicarrTables* tables, const uint8_t* texture, ConicarrView view, int scale,
                         uint8_t* pixels, ptrdiff_t pitch) noexcept
 {
-    return drawGiven(tables, {texture, pixels}, [&](const ConicTables& t) {
+    return drawGiven(tables, [&](const ConicTables& t) {
         return conicarr::drawTunnel(t, texture, asView(view), FrameScale{scale}, pixels, RowPitch{pitch});
     });
 }
@@ -57,7 +52,7 @@ int conicarrDrawTunnel8(const ConicarrTables* tables, const uint8_t* texture, Co
 int conicarrDrawTunnelShaded8(const ConicarrTables* tables, const uint8_t* texture, const uint8_t* shades,
                               ConicarrView view, int scale, uint8_t* pixels, ptrdiff_t pitch) noexcept
 {
-    return drawGiven(tables, {texture, shades, pixels}, [&](const ConicTables& t) {
+    return drawGiven(tables, [&](const ConicTables& t) {
         return conicarr::drawTunnel(t, texture, shades, asView(view), FrameScale{scale}, pixels, RowPitch{pitch});
     });
 }
@@ -65,7 +60,7 @@ int conicarrDrawTunnelShaded8(const ConicarrTables* tables, const uint8_t* textu
 int conicarrDrawTunnelFogged32(const ConicarrTables* tables, const uint32_t* texture, const uint8_t* shadeOfDepth,
                                ConicarrView view, int scale, uint32_t* pixels, ptrdiff_t pitch) noexcept
 {
-    return drawGiven(tables, {texture, shadeOfDepth, pixels}, [&](const ConicTables& t) {
+    return drawGiven(tables, [&](const ConicTables& t) {
         return conicarr::drawTunnel(t, texture, shadeOfDepth, asView(view), FrameScale{scale}, pixels, RowPitch{pitch});
     });
 }
@@ -78,7 +73,7 @@ ConicarrFrameSize conicarrFrameSizeOf(ConicarrFrameFactors factors) noexcept
 int conicarrDrawShapedTunnel32(const ConicarrTables* tables, const uint32_t* texture, ConicarrView view,
                                ConicarrShape shape, ConicarrFrameSize size, uint32_t* pixels, ptrdiff_t pitch) noexcept
 {
-    return drawGiven(tables, {texture, pixels}, [&](const ConicTables& t) {
+    return drawGiven(tables, [&](const ConicTables& t) {
         return conicarr::drawTunnel(t, texture, asView(view), asShape(shape), asFrameSize(size), pixels,
                                     RowPitch{pitch});
     });
@@ -87,7 +82,7 @@ int conicarrDrawShapedTunnel32(const ConicarrTables* tables, const uint32_t* tex
 int conicarrDrawShapedTunnel8(const ConicarrTables* tables, const uint8_t* texture, ConicarrView view,
                               ConicarrShape shape, ConicarrFrameSize size, uint8_t* pixels, ptrdiff_t pitch) noexcept
 {
-    return drawGiven(tables, {texture, pixels}, [&](const ConicTables& t) {
+    return drawGiven(tables, [&](const ConicTables& t) {
         return conicarr::drawTunnel(t, texture, asView(view), asShape(shape), asFrameSize(size), pixels,
                                     RowPitch{pitch});
     });
@@ -97,7 +92,7 @@ int conicarrDrawShapedTunnelShaded8(const ConicarrTables* tables, const uint8_t*
                                     ConicarrView view, ConicarrShape shape, ConicarrFrameSize size, uint8_t* pixels,
                                     ptrdiff_t pitch) noexcept
 {
-    return drawGiven(tables, {texture, shades, pixels}, [&](const ConicTables& t) {
+    return drawGiven(tables, [&](const ConicTables& t) {
         return conicarr::drawTunnel(t, texture, shades, asView(view), asShape(shape), asFrameSize(size), pixels,
                                     RowPitch{pitch});
     });
@@ -107,7 +102,7 @@ int conicarrDrawShapedTunnelFogged32(const ConicarrTables* tables, const uint32_
                                      ConicarrView view, ConicarrShape shape, ConicarrFrameSize size, uint32_t* pixels,
                                      ptrdiff_t pitch) noexcept
 {
-    return drawGiven(tables, {texture, shadeOfDepth, pixels}, [&](const ConicTables& t) {
+    return drawGiven(tables, [&](const ConicTables& t) {
         return conicarr::drawTunnel(t, texture, shadeOfDepth, asView(view), asShape(shape), asFrameSize(size), pixels,
                                     RowPitch{pitch});
     });
